@@ -1,0 +1,130 @@
+#pragma once
+// Touch and key input: listeners bound to nodes, dispatched at scene-graph priority (front-most first),
+// and the single global input switch.
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/base/ref.h"
+#include "engine/core/scene.h"
+
+namespace eng {
+
+// One finger. The same Touch object is passed for every phase of one touch. Locations in design units.
+struct Touch {
+    int id = 0;
+    Vec2 location;
+    Vec2 previous;
+    Vec2 start;
+    Vec2 getLocation() const { return location; }
+    Vec2 getPreviousLocation() const { return previous; }
+    Vec2 getStartLocation() const { return start; }
+    Vec2 getDelta() const { return location - previous; }
+    int getId() const { return id; }
+};
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+// A one-by-one touch listener. onBegan returns true to claim the touch: every claimer gets that touch's
+// moves and end. A swallowing listener that claims hides the touch from the listeners behind it.
+class TouchListener : public Ref {
+public:
+    static TouchListener* create();
+    bool init() { return true; }
+    std::function<bool(Touch*)> onBegan;
+    std::function<void(Touch*)> onMoved;
+    std::function<void(Touch*)> onEnded;
+    std::function<void(Touch*)> onCancelled;
+    void setSwallowTouches(bool swallow) { _swallow = swallow; }
+    bool isSwallowTouches() const { return _swallow; }
+    void setEnabled(bool enabled) { _enabled = enabled; }
+    bool isEnabled() const { return _enabled; }
+    Node* getNode() const { return _node; }
+
+private:
+    friend class Node;
+    friend class InputDispatcher;
+    bool _swallow = false;
+    bool _enabled = true;
+    Node* _node = nullptr;
+};
+
+// An all-at-once listener: each callback gets the list of touches that changed in one event.
+class TouchesListener : public Ref {
+public:
+    static TouchesListener* create();
+    bool init() { return true; }
+    std::function<void(const std::vector<Touch*>&)> onBegan;
+    std::function<void(const std::vector<Touch*>&)> onMoved;
+    std::function<void(const std::vector<Touch*>&)> onEnded;
+    std::function<void(const std::vector<Touch*>&)> onCancelled;
+    Node* getNode() const { return _node; }
+
+private:
+    friend class Node;
+    friend class InputDispatcher;
+    Node* _node = nullptr;
+};
+
+// A key listener (the Back key, code 6).
+class KeyListener : public Ref {
+public:
+    static KeyListener* create();
+    bool init() { return true; }
+    std::function<void(KeyCode)> onPressed;
+    std::function<void(KeyCode)> onReleased;
+    Node* getNode() const { return _node; }
+
+private:
+    friend class Node;
+    friend class InputDispatcher;
+    Node* _node = nullptr;
+};
+
+// Queues raw input and delivers it at the start of the next frame. Owned by the director.
+class InputDispatcher {
+public:
+    // Raw input in design units; queued and delivered in order at the frame's input step.
+    void touchDown(int id, const Vec2& location);
+    void touchMove(int id, const Vec2& location);
+    void touchUp(int id, const Vec2& location);
+    void touchCancel(int id);
+    void keyPress(KeyCode key);
+    void keyRelease(KeyCode key);
+
+    // The single global input switch. While off, no touch or key event reaches anyone (dropped, not queued),
+    // but claims are kept: a touch claimed before goes on reaching its claimers afterwards.
+    void setEnabled(bool enabled) { _enabled = enabled; }
+    bool isEnabled() const { return _enabled; }
+
+    // Touches currently down.
+    size_t activeTouchCount() const { return _touches.size(); }
+    // Delivers the queued events to the listeners of `scene` (nullptr: drop them). `blocked`: a transition
+    // runs, so nothing is delivered whatever the switch says.
+    void dispatch(Scene* scene, bool blocked);
+    // Forgets queued events, touches and claims.
+    void reset();
+    // A listener's node is leaving: drop its claims.
+    void forget(Ref* listener);
+
+private:
+    struct Event {
+        enum Kind { Down, Move, Up, Cancel, KeyDown, KeyUp } kind;
+        int id;
+        Vec2 location;
+        KeyCode key;
+    };
+    struct Claim {
+        RefPtr<TouchListener> listener;
+    };
+    void deliverTouch(Scene* scene, const Event& e, bool enabled);
+    void deliverKey(Scene* scene, const Event& e);
+
+    std::vector<Event> _queue;
+    std::map<int, Touch> _touches;
+    std::map<int, std::vector<Claim>> _claims;
+    bool _enabled = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,127 @@
+#include "engine/core/input.h"
+
+#include <algorithm>
+
+#include "engine/core/node.h"
+
+namespace eng {
+
+TouchListener* TouchListener::create() { return eng::create<TouchListener>(); }
+TouchesListener* TouchesListener::create() { return eng::create<TouchesListener>(); }
+KeyListener* KeyListener::create() { return eng::create<KeyListener>(); }
+
+void InputDispatcher::touchDown(int id, const Vec2& location) { _queue.push_back({Event::Down, id, location, KeyCode::None}); }
+void InputDispatcher::touchMove(int id, const Vec2& location) { _queue.push_back({Event::Move, id, location, KeyCode::None}); }
+void InputDispatcher::touchUp(int id, const Vec2& location) { _queue.push_back({Event::Up, id, location, KeyCode::None}); }
+void InputDispatcher::touchCancel(int id) { _queue.push_back({Event::Cancel, id, Vec2(), KeyCode::None}); }
+void InputDispatcher::keyPress(KeyCode key) { _queue.push_back({Event::KeyDown, 0, Vec2(), key}); }
+void InputDispatcher::keyRelease(KeyCode key) { _queue.push_back({Event::KeyUp, 0, Vec2(), key}); }
+
+void InputDispatcher::reset() {
+    _queue.clear();
+    _touches.clear();
+    _claims.clear();
+    _enabled = true;
+}
+
+void InputDispatcher::forget(Ref* listener) {
+    for (auto& [id, claims] : _claims)
+        claims.erase(std::remove_if(claims.begin(), claims.end(),
+                                    [listener](const Claim& c) { return c.listener.get() == listener; }),
+                     claims.end());
+}
+
+void InputDispatcher::dispatch(Scene* scene, bool blocked) {
+    std::vector<Event> events;
+    events.swap(_queue);
+    RefPtr<Scene> keep(scene);
+    for (const Event& e : events) {
+        if (e.kind == Event::KeyDown || e.kind == Event::KeyUp) {
+            if (scene && !blocked && _enabled) deliverKey(scene, e);
+        } else {
+            deliverTouch(scene, e, scene && !blocked && _enabled);
+        }
+    }
+}
+
+namespace {
+// Listeners of the scene, front-most first (reverse draw order, global z counted).
+template <class L>
+std::vector<RefPtr<L>> listenersFrontToBack(Scene* scene) {
+    std::vector<Node*> order;
+    collectDrawOrder(scene, order, false);
+    std::vector<RefPtr<L>> out;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Node* n = *it;
+        if (!n->isActive()) continue;
+        for (Ref* r : n->getListenersForInput())
+            if (auto* l = dynamic_cast<L*>(r)) out.emplace_back(l);
+    }
+    return out;
+}
+
+bool live(const Node* n) { return n && n->isActive(); }
+}  // namespace
+
+void InputDispatcher::deliverTouch(Scene* scene, const Event& e, bool deliver) {
+    auto found = _touches.find(e.id);
+    if (e.kind == Event::Down) {
+        if (found != _touches.end()) {
+            // A second down for a finger already down: end the old touch quietly.
+            _claims.erase(e.id);
+            _touches.erase(found);
+        }
+        Touch& t = _touches[e.id];
+        t.id = e.id;
+        t.location = t.previous = t.start = e.location;
+        if (!deliver) return;
+        auto& claims = _claims[e.id];
+        for (auto& all : listenersFrontToBack<TouchesListener>(scene))
+            if (all->onBegan && live(all->getNode())) all->onBegan({&t});
+        for (auto& l : listenersFrontToBack<TouchListener>(scene)) {
+            if (!l->isEnabled() || !live(l->getNode()) || !l->onBegan) continue;
+            if (l->onBegan(&t)) {
+                claims.push_back({l});
+                if (l->isSwallowTouches()) break;
+            }
+        }
+        return;
+    }
+    if (found == _touches.end()) return;
+    Touch& t = found->second;
+    if (e.kind != Event::Cancel) {
+        t.previous = t.location;
+        t.location = e.location;
+    }
+    if (deliver) {
+        std::vector<Claim> claims = _claims[e.id];
+        std::vector<Touch*> list{&t};
+        for (auto& all : listenersFrontToBack<TouchesListener>(scene)) {
+            if (!live(all->getNode())) continue;
+            if (e.kind == Event::Move && all->onMoved) all->onMoved(list);
+            if (e.kind == Event::Up && all->onEnded) all->onEnded(list);
+            if (e.kind == Event::Cancel && all->onCancelled) all->onCancelled(list);
+        }
+        for (Claim& c : claims) {
+            TouchListener* l = c.listener.get();
+            if (!l->isEnabled() || !live(l->getNode())) continue;
+            if (e.kind == Event::Move && l->onMoved) l->onMoved(&t);
+            if (e.kind == Event::Up && l->onEnded) l->onEnded(&t);
+            if (e.kind == Event::Cancel && l->onCancelled) l->onCancelled(&t);
+        }
+    }
+    if (e.kind == Event::Up || e.kind == Event::Cancel) {
+        _claims.erase(e.id);
+        _touches.erase(e.id);
+    }
+}
+
+void InputDispatcher::deliverKey(Scene* scene, const Event& e) {
+    for (auto& l : listenersFrontToBack<KeyListener>(scene)) {
+        if (!live(l->getNode())) continue;
+        if (e.kind == Event::KeyDown && l->onPressed) l->onPressed(e.key);
+        if (e.kind == Event::KeyUp && l->onReleased) l->onReleased(e.key);
+    }
+}
+
+}  // namespace eng
