@@ -68,8 +68,10 @@ public:
     virtual void update(float t) = 0;
 
 protected:
-    explicit ActionInterval(double duration = 0.0) : _duration(duration < 0.0 ? 0.0 : duration) {}
-    void setDuration(double d) { _duration = d < 0.0 ? 0.0 : d; }
+    explicit ActionInterval(double duration = 0.0) { setDuration(duration); }
+    // Durations come in as floats (0.1f is 0.100000001...); they are kept to the microsecond so that long
+    // chains of them end on the frames their decimal values say.
+    void setDuration(double d);
 
 private:
     double _duration;

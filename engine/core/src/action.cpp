@@ -1,5 +1,7 @@
 #include "engine/core/action.h"
 
+#include <cmath>
+
 #include "engine/core/node.h"
 
 namespace eng {
@@ -16,6 +18,10 @@ void Action::startWithTarget(Node* target) {
 void Action::stop() {
     _started = false;
     _target = nullptr;
+}
+
+void ActionInterval::setDuration(double d) {
+    _duration = d <= 0.0 ? 0.0 : (d >= 1e12 ? d : std::round(d * 1e6) / 1e6);
 }
 
 void ActionInterval::startWithTarget(Node* target) {

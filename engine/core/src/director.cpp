@@ -52,6 +52,8 @@ void Director::request(Op op, Scene* scene, float fade) {
         ENG_LOGW("director", "scene change with no scene ignored (did the scene's create() fail?)");
         return;
     }
+    // While a transition runs, what is asked waits for its end and the latest request wins.
+    if (_transition) _requests.clear();
     _requests.push_back({op, scene, fade});
 }
 

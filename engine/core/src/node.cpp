@@ -425,7 +425,9 @@ std::string Node::getClassName() const {
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                                      std::free);
     std::string name = (status == 0 && demangled) ? demangled.get() : mangled;
-    if (name.rfind("eng::", 0) == 0) name = name.substr(5);
+    // Game classes have no namespace; drop the engine's (and any other) qualifier.
+    const size_t colon = name.rfind("::");
+    if (colon != std::string::npos && name.find('<') == std::string::npos) name = name.substr(colon + 2);
     return name;
 }
 

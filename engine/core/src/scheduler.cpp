@@ -1,6 +1,7 @@
 #include "engine/core/src/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/action.h"
 #include "engine/core/director.h"
@@ -10,6 +11,9 @@ namespace {
 constexpr double kTimeEpsilon = 1e-9;
 // A timer shorter than a frame catches up, but never more than this many calls in one frame.
 constexpr int kMaxCallsPerFrame = 100;
+
+// Intervals and delays come in as floats; keep them to the microsecond (0.05f fires every 3 frames).
+double seconds(double s) { return s <= 0.0 ? 0.0 : std::round(s * 1e6) / 1e6; }
 
 bool sameTimer(const Scheduler::Timer* t, const Node* target, Node::Selector selector, const std::string& key,
                bool isUpdate) {
@@ -39,9 +43,9 @@ void Scheduler::arm(Node* target, Node::Selector selector, const std::string& ke
     }
     // Arming again starts the timer anew with the new values.
     t->callback = std::move(cb);
-    t->interval = interval < 0.0 ? 0.0 : interval;
+    t->interval = seconds(interval);
     t->repeat = repeat;
-    t->delay = delay < 0.0 ? 0.0 : delay;
+    t->delay = seconds(delay);
     t->elapsed = 0.0;
     t->calls = 0;
     t->generation = _nextGeneration++;

@@ -1,0 +1,129 @@
+// Touch claims and swallowing, the global input switch, transitions and the Back key.
+#include "engine/core/actions.h"
+#include "engine/core/input.h"
+#include "tests/engine/core/core_fixture.h"
+
+using namespace eng;
+
+namespace {
+struct BackLayer : Layer {
+    std::vector<std::string>* log = nullptr;
+    std::string tag;
+    void onKeyReleased(KeyCode key) override {
+        if (key == KeyCode::Back) log->push_back(tag);
+    }
+};
+}  // namespace
+
+class InputTest : public CoreTest {
+protected:
+    // A listener on a node at local z `z` that claims when `claims` and logs every phase.
+    TouchListener* listen(const std::string& tag, int z, bool claims, bool swallow) {
+        auto* n = Node::create();
+        scene->addChild(n, z);
+        auto* l = TouchListener::create();
+        l->setSwallowTouches(swallow);
+        l->onBegan = [this, tag, claims](Touch*) {
+            events.push_back(tag + ".began");
+            return claims;
+        };
+        l->onMoved = [this, tag](Touch*) { events.push_back(tag + ".moved"); };
+        l->onEnded = [this, tag](Touch*) { events.push_back(tag + ".ended"); };
+        n->addTouchListener(l);
+        return l;
+    }
+    InputDispatcher& input() { return Director::get().getInput(); }
+};
+
+TEST_F(InputTest, FrontMostFirstEveryClaimerGetsMovesAndEndSwallowStops) {
+    listen("back", 0, true, false);
+    listen("middle", 1, false, false);
+    listen("front", 2, true, false);
+    input().touchDown(0, {10, 10});
+    input().touchMove(0, {12, 10});
+    input().touchUp(0, {12, 10});
+    frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"front.began", "middle.began", "back.began", "front.moved",
+                                                "back.moved", "front.ended", "back.ended"}));
+    events.clear();
+    listen("swallower", 3, true, true);
+    input().touchDown(1, {10, 10});
+    frames(1);
+    EXPECT_EQ(events, std::vector<std::string>{"swallower.began"});
+}
+
+TEST_F(InputTest, SwitchOffDropsEventsButKeepsClaims) {
+    listen("drag", 0, true, false);
+    input().touchDown(0, {0, 0});
+    frames(1);
+    input().setEnabled(false);
+    input().touchMove(0, {5, 0});  // dropped
+    input().touchDown(1, {0, 0});  // dropped
+    frames(1);
+    input().setEnabled(true);
+    input().touchMove(0, {9, 0});
+    input().touchUp(0, {9, 0});
+    frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"drag.began", "drag.moved", "drag.ended"}));
+}
+
+TEST_F(InputTest, NothingReachesAnySceneDuringATransition) {
+    Director& d = Director::get();
+    Scene* next = Scene::create();
+    auto* n = Node::create();
+    next->addChild(n);
+    auto* l = TouchListener::create();
+    int began = 0;
+    l->onBegan = [&](Touch*) { return ++began > 0; };
+    n->addTouchListener(l);
+    // A timer of the incoming scene switches input on mid-fade: still nothing gets through.
+    n->scheduleOnce([](float) { Director::get().getInput().setEnabled(true); }, 0.2f, "unlock");
+    d.pushScene(next, 1.0f);
+    for (int i = 0; i < 59; ++i) {
+        input().touchDown(0, {1, 1});
+        input().touchUp(0, {1, 1});
+        frames(1);
+    }
+    EXPECT_EQ(began, 0);
+    frames(2);
+    input().touchDown(0, {1, 1});
+    frames(1);
+    EXPECT_EQ(began, 1);
+}
+
+TEST_F(InputTest, BackReachesOnlyEnabledLayersOfTheRunningScene) {
+    auto addLayer = [&](Scene* s, const std::string& tag, bool enabled) {
+        auto* l = create<BackLayer>();
+        l->log = &events;
+        l->tag = tag;
+        s->addChild(l);
+        l->setKeyboardEnabled(enabled);
+    };
+    addLayer(scene, "covered", true);
+    Scene* top = Scene::create();
+    addLayer(top, "listening", true);
+    addLayer(top, "also", true);
+    addLayer(top, "deaf", false);
+    Director::get().pushScene(top);
+    frames(1);
+    input().keyRelease(KeyCode::Back);
+    frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"also", "listening"}));  // none swallows
+}
+
+TEST_F(InputTest, AHandlerMayRemoveItsOwnNode) {
+    auto* n = Node::create();
+    scene->addChild(n);
+    auto* l = TouchListener::create();
+    l->onBegan = [n](Touch*) {
+        n->removeFromParent();
+        return true;
+    };
+    l->onEnded = [this](Touch*) { events.push_back("ended"); };
+    n->addTouchListener(l);
+    input().touchDown(0, {0, 0});
+    input().touchUp(0, {0, 0});
+    frames(2);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
