@@ -89,7 +89,8 @@ public:
     // A touch's location (design units) in this node's space.
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
     // The content rectangle transformed into the parent's space; children excluded. Hidden nodes have one too.
-    Rect getBoundingBox() const;
+    // Node types whose extent is not their content size (skeletons) override it.
+    virtual Rect getBoundingBox() const;
 
     // ---- Looks ----
 
