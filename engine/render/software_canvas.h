@@ -1,0 +1,97 @@
+#pragma once
+// The engine's own rasteriser: a Canvas that draws into an RGBA8 picture of the frame size in pixels. The
+// design space (1024 x 768 by default, y up) is stretched to fill the picture (row 0 at the top). Used for
+// screenshots, golden tests and the window (which shows the picture).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/canvas.h"
+#include "engine/render/picture_cache.h"
+
+namespace eng {
+
+
+class SoftwareCanvas : public Canvas {
+public:
+    // A canvas of widthPixels x heightPixels showing the director's design size, cleared to transparent black.
+    SoftwareCanvas(int widthPixels, int heightPixels);
+    // The same with an explicit design size (design units).
+    SoftwareCanvas(int widthPixels, int heightPixels, const Size& designSize);
+
+    // The picture size in pixels.
+    int width() const { return _w; }
+    int height() const { return _h; }
+    // RGBA8 rows, not premultiplied, row 0 at the top: width() * height() * 4 bytes. Drawing is recorded and
+    // carried out (on several threads for big pictures) when the pixels are read or flush() is called.
+    const uint8_t* pixels() const;
+    uint8_t* pixels();
+    // Carries out everything drawn so far.
+    void flush() const;
+    // One pixel; x from the left, y from the top (pixels). Out of range gives transparent black.
+    Color4B pixelAt(int x, int y) const;
+    // Sets every pixel (the clip does not apply); what was drawn before is dropped.
+    void clear(Color4B color);
+    // Maps design units (y up) to pixels (y down).
+    const Affine& designToPixels() const { return _designToPixels; }
+
+    // Canvas: see engine/core/canvas.h.
+    void fillRect(const Affine& toWorld, const Rect& local, Color4B color) override;
+    void strokeRect(const Affine& toWorld, const Rect& local, Color4B color, float width) override;
+    // A picture that is not in the asset folders (or does not decode) is drawn as a placeholder over `local`:
+    // a translucent box with an outline, coloured from the file name, with the name in small type.
+    // A negative source width or height mirrors that axis.
+    void drawPicture(const Affine& toWorld, const std::string& picture, const Rect& local, const Rect& source,
+                     Color3B tint, uint8_t opacity, bool flipX) override;
+    // Lines break at "\n" only (labels wrap beforehand with wrapText). Drawn with the style's font when an
+    // asset folder holds it, else the fallback font; placed in `box` by the style's alignment.
+    void drawText(const Affine& toWorld, const std::string& text, const Rect& box, const TextStyle& style,
+                  uint8_t opacity) override;
+    // windowRect is in design units; clips nest (each one is cut by the ones below it).
+    void pushClip(const Rect& windowRect) override;
+    void popClip() override;
+
+    // Placeholder colour for a picture name (stable across runs; alpha 255).
+    static Color4B placeholderColor(const std::string& picture);
+
+private:
+    struct Box {
+        int x0, y0, x1, y1;  // pixels, half-open
+    };
+    // One recorded clear, fill or picture, with the clip it was drawn under.
+    struct Command {
+        enum Kind { Clear, Fill, Picture } kind = Fill;
+        Box clip{0, 0, 0, 0};
+        Affine toPixels;
+        Rect local, source;
+        Color4B color;
+        Color3B tint;
+        uint8_t opacity = 255;
+        bool flipX = false;
+        std::shared_ptr<const Image> image;
+    };
+    void fillQuad(const Affine& toPixels, const Rect& local, Color4B color);
+    void drawImage(const Affine& toPixels, std::shared_ptr<const Image> img, const Rect& local, const Rect& source,
+                   Color3B tint, uint8_t opacity, bool flipX);
+    // Carry out one command inside a part of the picture (its clip cut to a band).
+    void runClear(const Command& cmd, const Box& box) const;
+    void runFill(const Command& cmd, const Box& box) const;
+    void runPicture(const Command& cmd, const Box& box) const;
+    // Draws text; maxWidth > 0 (local units) cuts the text off at that width instead of letting it run on;
+    // unstretched keeps the glyphs' shape when the node is scaled more on one axis than the other.
+    void drawTextIn(const Affine& toPixels, const std::string& text, const Rect& box, const TextStyle& style,
+                    uint8_t opacity, float maxWidth, bool unstretched);
+    void drawPlaceholder(const Affine& toWorld, const Affine& toPixels, const std::string& picture,
+                         const Rect& local, Color3B tint, uint8_t opacity);
+    const Box& clip() const { return _clips.back(); }
+
+    int _w, _h;
+    Size _design;
+    Affine _designToPixels;
+    mutable std::vector<uint8_t> _pixels;  // written when recorded drawing is carried out
+    mutable std::vector<Command> _commands;
+    std::vector<Box> _clips;
+};
+
+}  // namespace eng

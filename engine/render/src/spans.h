@@ -1,0 +1,105 @@
+#pragma once
+// Private to the renderer: the inner loops of the rasteriser, blending runs of pixels into an RGBA8 row.
+// SSE2 (every x86-64) handles four pixels at a time; other machines use the scalar loop, which gives the
+// same bytes: both compute round(s x a / 255 + d x (255 - a) / 255) per channel.
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace eng::spans {
+
+inline uint32_t div255(uint32_t v) {
+    v += 128;
+    return (v + (v >> 8)) >> 8;
+}
+
+// Source over destination for one pixel; a is the source alpha 0..255.
+inline void blendPixel(uint8_t* d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    const uint32_t ia = 255 - a;
+    d[0] = uint8_t(div255(r * a + d[0] * ia));
+    d[1] = uint8_t(div255(g * a + d[1] * ia));
+    d[2] = uint8_t(div255(b * a + d[2] * ia));
+    d[3] = uint8_t(div255(255 * a + d[3] * ia));
+}
+
+// Writes n copies of one RGBA8 pixel.
+inline void fillOpaque(uint8_t* d, int n, const uint8_t rgba[4]) {
+    uint32_t px;
+    std::memcpy(&px, rgba, 4);
+    for (int i = 0; i < n; ++i) std::memcpy(d + size_t(i) * 4, &px, 4);
+}
+
+#if defined(__SSE2__)
+inline __m128i div255x8(__m128i v) {
+    v = _mm_add_epi16(v, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+#endif
+
+// Blends n pixels of one colour with alpha a (1..254) over d.
+inline void blendSolid(uint8_t* d, int n, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ia = _mm_set1_epi16(short(255 - a));
+    const __m128i pre = _mm_setr_epi16(short(r * a), short(g * a), short(b * a), short(255 * a), short(r * a),
+                                       short(g * a), short(b * a), short(255 * a));
+    for (; i + 4 <= n; i += 4) {
+        uint8_t* p = d + size_t(i) * 4;
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lo = div255x8(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), ia), pre));
+        const __m128i hi = div255x8(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), ia), pre));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) blendPixel(d + size_t(i) * 4, r, g, b, a);
+}
+
+// Blends n source pixels (RGBA8 as read from memory) over d; tint (0..255 per channel) and opacity multiply
+// the source first unless `plain`.
+inline void blendTexels(uint8_t* d, const uint32_t* src, int n, uint8_t tr, uint8_t tg, uint8_t tb, uint8_t op,
+                        bool plain) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_setr_epi16(tr, tg, tb, op, tr, tg, tb, op);
+    const __m128i rgbMask = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m128i alpha255 = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i c255 = _mm_set1_epi16(255);
+    auto blend2 = [&](__m128i s, __m128i dst) {
+        if (!plain) s = div255x8(_mm_mullo_epi16(s, tint));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        const __m128i sc = _mm_or_si128(_mm_and_si128(s, rgbMask), alpha255);
+        return div255x8(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dst, _mm_sub_epi16(c255, a))));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        // Fully transparent source pixels (the corners of round art, around glyphs) leave the row as it is;
+        // opaque ones without tint replace it.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+        uint8_t* p = d + size_t(i) * 4;
+        if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), s);
+            continue;
+        }
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lo = blend2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(px, zero));
+        const __m128i hi = blend2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(px, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        uint8_t s[4];
+        std::memcpy(s, src + i, 4);
+        uint32_t r = s[0], g = s[1], b = s[2], a = s[3];
+        if (!plain) r = div255(r * tr), g = div255(g * tg), b = div255(b * tb), a = div255(a * op);
+        if (a == 0) continue;
+        blendPixel(d + size_t(i) * 4, r, g, b, a);
+    }
+}
+
+}  // namespace eng::spans
