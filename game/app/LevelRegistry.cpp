@@ -1,0 +1,47 @@
+#include "game/app/LevelRegistry.h"
+
+#include "engine/base/log.h"
+
+// Each game's scene header is included here and its factory entered in the table below once the game's
+// scene exists, for example `&CottonCandy_View::createScene` for game 1.
+
+namespace {
+
+const std::array<LevelEntry, 15> kLevels = {{
+    {1, "cotton-candy stall", "CottonCandy_View", nullptr},
+    {2, "claw crane", "RZ_Toy_View_Physics", nullptr},
+    {3, "popcorn stall", "PopcornView", nullptr},
+    {4, "ball throw", "BallThrowToy_View", nullptr},
+    {5, "whack-a-mole", "HummerHit_View", nullptr},
+    {6, "ice-cream cone stall", "QV_IceCream_Cone_Serve", nullptr},
+    {7, "coin pusher", "QV_Coin_Earn", nullptr},
+    {8, "bucket ball", "RZ_Bucket_Ball_View", nullptr},
+    {9, "air hockey", "Air_Hockey", nullptr},
+    {10, "fishing", "QV_Fish_View", nullptr},
+    {11, "juice stall", "QV_Juice_View", nullptr},
+    {12, "basketball", "RZ_BasketBall_View", nullptr},
+    {13, "food truck", "FoodTruck_MainView", nullptr},
+    {14, "duck water-gun", "QV_Duck_Game", nullptr},
+    {15, "car race", "RZ_Car_Racing_View", nullptr},
+}};
+
+}  // namespace
+
+const std::array<LevelEntry, 15>& levelTable() {
+    return kLevels;
+}
+
+eng::Scene* createLevelScene(int number) {
+    if (number < 1 || number > int(kLevels.size())) {
+        ENG_LOGW("registry", "game %d does not exist (games are numbered 1 to %d); nothing opens", number,
+                 int(kLevels.size()));
+        return nullptr;
+    }
+    const LevelEntry& entry = kLevels[size_t(number - 1)];
+    if (!entry.factory) {
+        ENG_LOGW("registry", "game %d (%s, %s) is not built yet; nothing opens", number, entry.game,
+                 entry.sceneClass);
+        return nullptr;
+    }
+    return entry.factory();
+}

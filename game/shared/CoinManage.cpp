@@ -1,0 +1,288 @@
+#include "game/shared/CoinManage.h"
+
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/base/random.h"
+#include "engine/core/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/input.h"
+#include "engine/effects/particle_system.h"
+#include "engine/media/label.h"
+#include "engine/media/sprite.h"
+#include "engine/store/store.h"
+#include "engine/ui/image_button.h"
+#include "engine/ui/menu.h"
+#include "game/app/Globals.h"
+#include "game/app/LevelRegistry.h"
+#include "game/navigation/ShopScreen.h"
+#include "game/navigation/main_screen.h"
+#include "game/shared/RZ_Setting_Panel.h"
+#include "game/shared/SoundAction.h"
+
+using namespace eng;
+
+namespace {
+
+const char* const kTap = "tap button.mp3";
+const char* const kCoinSound = "Coin Collect.mp3";
+constexpr float kCoinSoundSeconds = 0.62f;
+
+void storeBalance() {
+    KeyValueStore& store = KeyValueStore::get();
+    store.setIntegerForKey("TotalCoin", TotalCoin);
+    store.flush();
+}
+
+// A one-item menu at `position` holding an item with the same normal and selected picture.
+Menu* oneItemMenu(const char* picture, MenuItemImage::Callback callback, const Vec2& position,
+                  MenuItemImage** item) {
+    *item = MenuItemImage::create(picture, picture, std::move(callback));
+    (*item)->setScale(1.0f);
+    Menu* menu = Menu::create({*item});
+    menu->setPosition(position);
+    return menu;
+}
+
+}  // namespace
+
+Scene* CoinManage::createScene() {
+    Scene* scene = Scene::create();
+    if (CoinManage* layer = eng::create<CoinManage>()) scene->addChild(layer, 0);
+    return scene;
+}
+
+bool CoinManage::init() {
+    if (!Layer::init()) return false;
+
+    coinPanel = Sprite::create("CoinPanel.png");
+    coinPanel->setPosition(797, 726);
+    coinPanel->setScale(1.0f);
+    addChild(coinPanel, 1);
+
+    _coinIcon = Sprite::create("PanelCoinIcon.png");
+    _coinIcon->setPosition(42, 29);
+    _coinIcon->setScale(1.0f);
+    coinPanel->addChild(_coinIcon, 1);
+
+    _balanceLabel =
+        Label::createWithBMFont("font.fnt", std::to_string(TotalCoin), TextHAlignment::LEFT, 0.0f);
+    _balanceLabel->setScale(1.0f);
+    _balanceLabel->setBMFontSize(35.0f);
+    _balanceLabel->setPosition(107, 28);
+    coinPanel->addChild(_balanceLabel, 3);
+
+    _shopButton = Sprite::create("coin_panel_button.png");
+    _shopButton->setPosition(197, 29);
+    _shopButton->setScale(1.0f);
+    coinPanel->addChild(_shopButton, 1);
+
+    _coinParticle = ParticleSystem::create("CoinMove.plist");
+    addChild(_coinParticle, 50);
+    _coinParticle->stopSystem();
+    _coinParticle->setPosition(738, 734);
+
+    scheduleUpdate();
+    scheduleOnce(&CoinManage::KeyBackOn, 2.0f);
+    setAnchorPoint(Vec2(0.5f, 1.0f));
+
+    TouchListener* listener = TouchListener::create();
+    listener->setSwallowTouches(false);
+    listener->onBegan = [this](Touch* t) { return onTouchesBegan(t); };
+    listener->onMoved = [this](Touch* t) { onTouchesMoved(t); };
+    listener->onEnded = [this](Touch* t) { onTouchesEnded(t); };
+    addTouchListener(listener);
+    return true;
+}
+
+void CoinManage::showBalance() {
+    _balanceLabel->setString(std::to_string(TotalCoin));
+}
+
+void CoinManage::update(float dt) {
+    (void)dt;
+    TotalCoin = KeyValueStore::get().getIntegerForKey("TotalCoin", TotalCoin);
+    // Every frame queues its own refresh, so from one second on the label follows the store frame by frame.
+    coinPanel->runAction(
+        Sequence::create({DelayTime::create(1.0f), CallFunc::create([this] { showBalance(); })}));
+}
+
+void CoinManage::onKeyReleased(KeyCode key) {
+    (void)key;
+}
+
+void CoinManage::flyCoin(const Vec2& from, const Vec2& to) {
+    _coinParticle->resetSystem();
+    _coinParticle->setPosition(from);
+    _coinParticle->runAction(
+        Sequence::create({MoveTo::create(1.0f, to), SoundAction::create(kCoinSound, kCoinSoundSeconds)}));
+}
+
+void CoinManage::getCoin(int amount, const Vec2& from, const Vec2& to) {
+    TotalCoin += amount;
+    flyCoin(from, to);
+    coinPanel->runAction(
+        Sequence::create({DelayTime::create(1.0f), CallFunc::create([this] { showBalance(); })}));
+    storeBalance();
+}
+
+void CoinManage::reduceCoin(int amount, const Vec2& from, const Vec2& to) {
+    TotalCoin -= amount;
+    flyCoin(from, to);
+    showBalance();
+    storeBalance();
+}
+
+bool CoinManage::onTouchesBegan(Touch* touch) {
+    const Vec2 world = touch->getLocation();
+    _touchInPanel = coinPanel->convertToNodeSpace(world);
+    _touchInLayer = convertToNodeSpace(world);
+    if (_shopButton->getBoundingBox().containsPoint(_touchInPanel)) {
+        Audio::get().playEffect(kTap);
+        go_to_shop_screen();
+        Touch_Disable();
+        scheduleOnce(&CoinManage::Touch_Enable, 1.0f);
+    }
+    return true;
+}
+
+void CoinManage::onTouchesMoved(Touch* touch) {
+    _touchInLayer = convertTouchToNodeSpace(touch);
+}
+
+void CoinManage::onTouchesEnded(Touch* touch) {
+    _touchInLayer = convertTouchToNodeSpace(touch);
+}
+
+void CoinManage::go_to_shop_screen() {
+    if (ShopScreen* shop = eng::create<ShopScreen>()) addChild(shop, kShopZ);
+}
+
+void CoinManage::Level_Complate(int coins, float delay, int result) {
+    const Size win = Director::get().getWinSize();
+    const float sx = win.width / 1024.0f, sy = win.height / 768.0f;
+
+    // The blocker is a button with no action: it swallows every touch that reaches it, so neither the booth
+    // beneath nor the wallet's own shop button reacts while the popup is up.
+    _blocker = ImageButton::create("Black_BG.png", "", "");
+    _blocker->setScaleX(sx);
+    _blocker->setScaleY(sy);
+    _blocker->setPosition(512, 384);
+    _blocker->setZoomScale(0.0f);
+    addChild(_blocker, 0);
+
+    _popupLayer = Layer::create();
+    addChild(_popupLayer, 10);
+    _popupLayer->setPosition(0, 1200);
+    _popupLayer->runAction(
+        Sequence::create({DelayTime::create(delay), EaseBackOut::create(MoveTo::create(0.5f, Vec2(0, 0)))}));
+
+    _popupBackground = Sprite::create("CM_PopUp_BGWithBox.png");
+    _popupBackground->setPosition(525, 384);
+    _popupLayer->addChild(_popupBackground, 0);
+
+    _coinBox = Sprite::create("CM_coin_popup.png");
+    _coinBox->setPosition(437, 379);
+    _coinBox->setScale(1.0f);
+    _popupLayer->addChild(_coinBox, 0);
+
+    _coinsLabel = Label::createWithBMFont("RZ_Blue_Border_font.fnt", " " + std::to_string(coins),
+                                          TextHAlignment::LEFT, 0.0f);
+    _coinsLabel->setScale((sx + sy) / 2.0f);
+    _coinsLabel->setBMFontSize(70.0f);
+    _coinsLabel->setPosition(588, 384);
+    _popupLayer->addChild(_coinsLabel, 3);
+
+    _title = Sprite::create("CM_GameOver.png");
+    _title->setPosition(527, 519);
+    _title->setScale(1.0f);
+    _popupLayer->addChild(_title, 10);
+    if (result == 2)
+        _title->setTexture("CM_Draw.png");
+    else if (result == 1)
+        _title->setTexture("CM_win.png");
+    else if (result == 0)
+        _title->setTexture("CM_GameOver.png");
+
+    // The home button is built but parked far above the window: it is never seen or touched.
+    _homeMenu = oneItemMenu(
+        "CM_home_button.png", [this](Ref*) { HomeClick(); }, Vec2(324, 185 + 10000000), &_homeItem);
+    _popupLayer->addChild(_homeMenu, 10);
+    _replayMenu = oneItemMenu(
+        "CM_replay_button.png", [this](Ref*) { ReplayClick(); }, Vec2(425, 185), &_replayItem);
+    _popupLayer->addChild(_replayMenu, 10);
+    _levelMenu = oneItemMenu(
+        "CM_level_button.png", [this](Ref*) { LevelClick(); }, Vec2(628, 185), &_levelItem);
+    _popupLayer->addChild(_levelMenu, 10);
+}
+
+void CoinManage::pressPulse(Node* item) {
+    item->runAction(Sequence::create({ScaleTo::create(0.1f, 0.9f), ScaleTo::create(0.1f, 1.0f)}));
+}
+
+void CoinManage::HomeClick() {
+    Audio::get().playEffect(kTap);
+    pressPulse(_homeItem);
+    Director::get().replaceScene(main_screen::createScene(), 1.0f);
+}
+
+void CoinManage::ReplayClick() {
+    Audio::get().playEffect(kTap);
+    pressPulse(_replayItem);
+    // Re-arming the one-shot timer restarts its delay: two quick taps open the game once.
+    scheduleOnce(&CoinManage::open_level, 1.0f);
+}
+
+void CoinManage::LevelClick() {
+    Audio::get().playEffect(kTap);
+    pressPulse(_levelItem);
+    RZ_Setting_Panel::ShowExitPopup();
+}
+
+void CoinManage::open_level(float dt) {
+    (void)dt;
+    if (Scene* scene = createLevelScene(which_level)) Director::get().replaceScene(scene, 1.0f);
+}
+
+void CoinManage::Touch_Enable(float dt) {
+    (void)dt;
+    Director::get().getInput().setEnabled(true);
+}
+
+void CoinManage::Touch_Disable() {
+    Director::get().getInput().setEnabled(false);
+}
+
+void CoinManage::KeyBackOn(float dt) {
+    (void)dt;
+    setKeyboardEnabled(true);
+}
+
+void CoinManage::appriciation() {
+    playPraiseVoice();
+}
+
+void CoinManage::wrong_appriciation() {
+    playTryAgainVoice();
+}
+
+void CoinManage::playPraiseVoice() {
+    static const char* const kVoices[] = {"amzing.mp3",  "Excellent.mp3", "GOOD_JOB.mp3", "owsome.mp3",
+                                          "perfect.mp3", "Vary_Good.mp3", "Well_Done.mp3"};
+    Audio::get().playEffect(kVoices[Random::get().uniformInt(1, 7) - 1]);
+}
+
+void CoinManage::playTryAgainVoice() {
+    static const char* const kVoices[] = {"No.mp3", "ohono.mp3", "wrong_ans123.mp3",
+                                          "girl-oops-try-again.mp3"};
+    Audio::get().playEffect(kVoices[Random::get().uniformInt(1, 4) - 1]);
+}
+
+void CoinManage::Tap_Sound() {
+    Audio::get().playEffect(kTap);
+}
+
+void CoinManage::menuCloseCallback(Ref* sender) {
+    (void)sender;
+    Director::get().end();
+}

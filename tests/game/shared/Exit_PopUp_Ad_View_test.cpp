@@ -1,0 +1,159 @@
+// The quit popup over a booth: its banner calls, Yes / No / More at touch began with one shared chosen flag,
+// the covered booth standing still, the game list, and the release of the covered game when the popup leaves
+// for another screen.
+#include "game/shared/Exit_PopUp_Ad_View.h"
+
+#include "game/app/Globals.h"
+#include "game/platform/Zorbix.h"
+#include "game/platform/ZorbixRewardListener.h"
+#include "game/shared/RZ_Setting_Panel.h"
+#include "tests/game/shared/SharedLayersKit.h"
+
+using namespace eng;
+
+namespace {
+
+class NoListener final : public ZorbixRewardListener {
+  public:
+    void onRewardAdLoaded() override {}
+    void onRewardAdFailedToLoad() override {}
+    void onUserEarnedReward() override {}
+};
+
+class ExitPopupTest : public shared_test::SharedLayersTest {
+  protected:
+    // A booth covered by the quit popup, pushed the way the settings panel does.
+    Exit_PopUp_Ad_View* boothUnderPopup() {
+        runBooth();
+        clearRecords();
+        RZ_Setting_Panel::ShowExitPopup();
+        drive.frames(1);
+        return runningPopup();
+    }
+    static Exit_PopUp_Ad_View* runningPopup() {
+        Scene* top = Director::get().getRunningScene();
+        return top ? dynamic_cast<Exit_PopUp_Ad_View*>(top->getChildren().front()) : nullptr;
+    }
+    // A finger goes down on a button and stays (the buttons act at once).
+    void pressOn(ImageButton* button, int id = 0) { drive.touchDown(id, TestDriver::worldCentre(button)); }
+    // Which game's button stands in each of the first `slots` slots.
+    static std::vector<int> firstGames(const LevelListScroll& list, int slots) {
+        std::vector<int> out;
+        for (int k = 0; k < slots; ++k)
+            for (int n = 1; n <= MaxLevel; ++n)
+                if (list.getButton(n)->getPosition() == LevelListScroll::slotPosition(list.getStyle(), k))
+                    out.push_back(n);
+        return out;
+    }
+};
+
+TEST_F(ExitPopupTest, BuildSwapsTheBannersAndClearsTheRewardListener) {
+    NoListener listener;
+    Zorbix::setZorbixRewardListener(&listener);
+    boothUnderPopup();
+    EXPECT_EQ(javaMethods(), (std::vector<std::string>{"showIconAd", "hideBanner", "showRectangleBanner"}));
+    EXPECT_EQ(JavaBridge::get().calls().back().args, std::vector<std::string>{"4"});
+    EXPECT_EQ(Zorbix::getZorbixRewardListener(), nullptr);
+    EXPECT_TRUE(booth->isSuspended());
+}
+
+TEST_F(ExitPopupTest, NoReturnsToTheBoothWhichResumesWhereItStood) {
+    Exit_PopUp_Ad_View* popup = boothUnderPopup();
+    const int frozen = booth->liveFrames;
+    drive.seconds(1.0);
+    drive.back();  // the covered panel would not hear it; the popup has no key handling
+    EXPECT_EQ(booth->liveFrames, frozen) << "the booth stands still under the popup";
+    EXPECT_EQ(booth->touches, 0);
+    clearRecords();
+    // The finger goes down on No and slides away: No still counts.
+    pressOn(popup->getNoButton());
+    drive.touchMove(0, Vec2(100, 100));
+    EXPECT_EQ(stackDepth(), 1u);
+    EXPECT_EQ(javaMethods(), (std::vector<std::string>{"bannerAdTop", "rectangleBannerHide"}));
+    EXPECT_EQ(audioCalls("resumeAllEffects"), 1);
+    EXPECT_EQ(audioCalls("resumeMusic"), 1);
+    drive.frames(5);
+    EXPECT_GT(booth->liveFrames, frozen);
+}
+
+TEST_F(ExitPopupTest, YesLeavesForTheLevelSelectListWithTheGameReleased) {
+    Exit_PopUp_Ad_View* popup = boothUnderPopup();
+    const Vec2 yes = TestDriver::worldCentre(popup->getYesButton());
+    const Vec2 no = TestDriver::worldCentre(popup->getNoButton());
+    const int destroyedBefore = shared_test::BoothStandIn::destroyed;
+    clearRecords();
+    // Yes and No go down in the same frame: only the first acts.
+    Director::get().getInput().touchDown(0, yes);
+    Director::get().getInput().touchDown(1, no);
+    drive.frames(1);
+    EXPECT_EQ(stackDepth(), 1u);
+    EXPECT_EQ(topSceneName(), "LevelScreenScroll");
+    EXPECT_EQ(shared_test::BoothStandIn::destroyed, destroyedBefore + 1) << "the covered booth is released";
+    const std::vector<std::string> calls = javaMethods();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>(calls.begin(), calls.begin() + 3)),
+              (std::vector<std::string>{"interstitialAd", "bannerAdTop", "rectangleBannerHide"}));
+}
+
+TEST_F(ExitPopupTest, MoreWorksEveryTimeAlsoAfterAGameWasChosen) {
+    Exit_PopUp_Ad_View* popup = boothUnderPopup();
+    clearRecords();
+    for (int i = 0; i < 3; ++i) drive.tapNode(popup->getMoreButton());
+    drive.tapNode(popup->getList().getButton(1));
+    drive.tapNode(popup->getMoreButton());
+    EXPECT_EQ(javaCalls("moreApps"), 4);
+}
+
+TEST_F(ExitPopupTest, AGameTappedFirstWinsOverYes) {
+    Exit_PopUp_Ad_View* popup = boothUnderPopup();
+    clearRecords();
+    drive.tapNode(popup->getList().getButton(2));
+    EXPECT_EQ(effectPlays("tap button.mp3"), 0) << "the quit popup's list plays no tap sound";
+    EXPECT_EQ(javaMethods(), (std::vector<std::string>{"showIconAd", "rectangleBannerHide", "interstitialAd",
+                                                       "bannerAdTop"}));
+    pressOn(popup->getYesButton());
+    drive.touchUp(0, TestDriver::worldCentre(popup->getYesButton()));
+    EXPECT_EQ(stackDepth(), 2u) << "Yes does nothing once a game was chosen";
+    EXPECT_EQ(javaCalls("interstitialAd"), 1);
+    drive.seconds(0.5);
+    EXPECT_EQ(logLinesWith("game 2 "), 1) << "the opener asked the registry for game 2";
+}
+
+// The scripted run: Back opens the popup over a booth, the list stands by play count, a game is chosen and
+// counted; the registry has no game scenes yet, so the popup stays, and its Yes then leaves with a stack of
+// depth 1.
+TEST_F(ExitPopupTest, BackOpensThePopupListingGamesByPlayCountAndLeavingKeepsOneScene) {
+    for (int n = 1; n <= 15; ++n) store().setIntegerForKey("LevelPlay" + std::to_string(n), n == 9 ? 0 : 3);
+    store().setIntegerForKey("LevelPlay4", 1);
+    runBooth();
+    RZ_Setting_Panel* panel = eng::create<RZ_Setting_Panel>();
+    booth->addChild(panel, 2020);
+    drive.seconds(2.0);
+    drive.back();
+    drive.seconds(0.2);
+    Exit_PopUp_Ad_View* popup = runningPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(stackDepth(), 2u);
+    EXPECT_EQ(firstGames(popup->getList(), 4), (std::vector<int>{9, 4, 1, 2}));
+
+    drive.tapNode(popup->getList().getButton(9));
+    EXPECT_EQ(which_level, 9);
+    EXPECT_EQ(store().getIntegerForKey("LevelPlay9"), 1);
+    drive.seconds(0.5);
+    EXPECT_EQ(logLinesWith("game 9 "), 1);
+    ASSERT_EQ(stackDepth(), 2u) << "game 9's scene is not built yet: nothing opened";
+
+    // Yes is refused now (the game list chose first); a fresh popup's Yes shows the release.
+    Director::get().popScene();
+    drive.frames(1);
+    isExitPopupVisible = false;
+    drive.back();
+    drive.seconds(0.2);
+    popup = runningPopup();
+    ASSERT_NE(popup, nullptr);
+    pressOn(popup->getYesButton());
+    EXPECT_EQ(stackDepth(), 1u);
+    EXPECT_EQ(topSceneName(), "LevelScreenScroll");
+}
+
+}  // namespace
