@@ -1,9 +1,14 @@
 # Runs one scripted headless run of the game binary and checks what it left behind.
 # Variables (-D): FAIRGROUND, CHECKER, WORK, SCRIPT (optional), EXPECT (optional checks file),
 #   ARGS (;-separated extra options), EXPECT_RC (default 0), STDERR_HAS / STDERR_LACKS (;-separated texts),
-#   NO_DUMP (ON: the run must leave no dump and no data folder behind).
+#   NO_DUMP (ON: the run must leave no dump and no data folder behind), DATA_FROM (a data folder to start
+#   from; the run must leave its store as it found it).
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
+if(DATA_FROM)
+    file(COPY "${DATA_FROM}/" DESTINATION "${WORK}/data")
+    file(SHA256 "${WORK}/data/store.json" store_before)
+endif()
 set(cmd "${FAIRGROUND}" --headless --dump "${WORK}/out.json" --data-dir "${WORK}/data")
 if(SCRIPT)
     list(APPEND cmd --script "${SCRIPT}")
@@ -35,6 +40,12 @@ endforeach()
 if(NO_DUMP)
     if(EXISTS "${WORK}/out.json" OR EXISTS "${WORK}/data")
         message(FATAL_ERROR "the run left a dump or a data folder behind although it must stop before any frame")
+    endif()
+endif()
+if(DATA_FROM)
+    file(SHA256 "${WORK}/data/store.json" store_after)
+    if(NOT store_before STREQUAL store_after)
+        message(FATAL_ERROR "the run changed the store it started from")
     endif()
 endif()
 if(EXPECT)
