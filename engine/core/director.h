@@ -63,6 +63,9 @@ public:
     // Frame interval (default 1/60 s).
     void setAnimationInterval(double seconds) { _interval = seconds; }
     double getAnimationInterval() const { return _interval; }
+    // The frame-statistics overlay of the window runner (off by default).
+    void setDisplayStats(bool on) { _displayStats = on; }
+    bool isDisplayStats() const { return _displayStats; }
     // The frame loop stops in the background and restarts in the foreground.
     void stopAnimation() { _animating = false; }
     void startAnimation() { _animating = true; }
@@ -121,6 +124,7 @@ private:
     double _time = 0.0;
     double _interval = 1.0 / 60.0;
     bool _animating = true;
+    bool _displayStats = false;
     bool _ended = false;
     bool _inStep = false;
     Size _designSize{1024.0f, 768.0f};

@@ -63,6 +63,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::get();
     if (!eng::GLView::getCurrent()) eng::GLView::setCurrent(eng::GLView::create("quillomar"));
     eng::GLView* view = eng::GLView::getCurrent();
+    director.setDisplayStats(false);
 
     // The screen height in pixels, read before the design resolution is set. The director reports the
     // design size as the window size, so the pixels come from the view's frame.

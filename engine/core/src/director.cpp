@@ -258,6 +258,7 @@ void Director::reset() {
     _time = 0.0;
     _interval = 1.0 / 60.0;
     _animating = true;
+    _displayStats = false;
     _ended = false;
     _designSize = Size(1024.0f, 768.0f);
     _frameSize = Size(1280.0f, 720.0f);

@@ -50,6 +50,7 @@ struct GameWindow::Impl {
     bool paced = false;
 
     // Message boxes arrive from any thread.
+    double lastWorkMicros = 0.0;  // the last frame's work, for the statistics overlay
     std::mutex overlayMutex;
     std::deque<Overlay> overlays;
 
@@ -141,6 +142,14 @@ struct GameWindow::Impl {
             std::snprintf(line, sizeof line, "Rewarded video (simulated)\n%.1f s",
                           settings.javaSide->videoSecondsLeft());
             canvas.drawText(id, line, Rect(0, 0, win.width, win.height), style, 255);
+        }
+        if (Director::get().isDisplayStats()) {
+            TextStyle style;
+            style.fontSize = 18.0f;
+            char line[96];
+            std::snprintf(line, sizeof line, "frame %llu  %.0f us", static_cast<unsigned long long>(
+                          Director::get().getFrameCount()), lastWorkMicros);
+            canvas.drawText(id, line, Rect(8, 8, 300, 24), style, 255);
         }
         std::lock_guard<std::mutex> lock(overlayMutex);
         float top = win.height - 40.0f;
@@ -300,6 +309,7 @@ double GameWindow::runFrame() {
     m.present();
     const double work =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    m.lastWorkMicros = work;
     m.pace();
     return work;
 }
