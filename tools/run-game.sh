@@ -12,5 +12,5 @@ mkdir -p "$data"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin" --data-dir "$data" "$@"
 fi
-echo "No display found: running a short headless demo (see --help for the window and the options)."
-exec "$bin" --headless --frames 600 --data-dir "$data" --stats --dump "$data/demo-state.json" "$@"
+echo "No display found: running the game headless for 4000 frames (the loading bar, then the main menu); see --help."
+exec "$bin" --headless --frames 4000 --data-dir "$data" --stats --dump "$data/demo-state.json" "$@"
