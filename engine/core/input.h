@@ -50,6 +50,20 @@ private:
     Node* _node = nullptr;
 };
 
+// Binds a one-by-one listener, at `node`'s scene-graph priority, to three of its member handlers; returns it
+// so a caller can add onCancelled. The listener goes with the node.
+template <class T>
+TouchListener* listenTouches(T* node, bool (T::*began)(Touch*), void (T::*moved)(Touch*), void (T::*ended)(Touch*),
+                             bool swallow = false) {
+    TouchListener* listener = TouchListener::create();
+    listener->setSwallowTouches(swallow);
+    listener->onBegan = [node, began](Touch* t) { return (node->*began)(t); };
+    listener->onMoved = [node, moved](Touch* t) { (node->*moved)(t); };
+    listener->onEnded = [node, ended](Touch* t) { (node->*ended)(t); };
+    node->addTouchListener(listener);
+    return listener;
+}
+
 // An all-at-once listener: each callback gets the list of touches that changed in one event.
 class TouchesListener : public Ref {
 public:

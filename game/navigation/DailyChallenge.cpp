@@ -90,12 +90,8 @@ bool DailyChallenge::init() {
     setAnchorPoint({0.5f, 1.0f});
     Zorbix::removeZorbixRewardListener();
 
-    eng::TouchListener* listener = eng::TouchListener::create();
-    listener->setSwallowTouches(false);
-    listener->onBegan = [this](eng::Touch* t) { return onTouchesBegan(t); };
-    listener->onMoved = [this](eng::Touch* t) { onTouchesMoved(t); };
-    listener->onEnded = [this](eng::Touch* t) { onTouchesEnded(t); };
-    addTouchListener(listener);
+    eng::listenTouches(this, &DailyChallenge::onTouchesBegan, &DailyChallenge::onTouchesMoved,
+                       &DailyChallenge::onTouchesEnded);
     return true;
 }
 

@@ -70,12 +70,8 @@ bool GamePlayScreenScroll::init() {
         Zorbix::hideIconAd();
     }
 
-    eng::TouchListener* listener = eng::TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    listener->onMoved = [this](eng::Touch* t) { onTouchMoved(t); };
-    listener->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    addTouchListener(listener);
+    eng::listenTouches(this, &GamePlayScreenScroll::onTouchBegan, &GamePlayScreenScroll::onTouchMoved,
+                       &GamePlayScreenScroll::onTouchEnded, true);
     setInputEnabled(true);
     return true;
 }

@@ -43,12 +43,8 @@ bool LevelScreenScroll::init() {
                                                view->scrollToTop(kGlideSeconds, false);
                                            })}));
 
-    eng::TouchListener* listener = eng::TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    listener->onMoved = [this](eng::Touch* t) { onTouchMoved(t); };
-    listener->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    addTouchListener(listener);
+    eng::listenTouches(this, &LevelScreenScroll::onTouchBegan, &LevelScreenScroll::onTouchMoved,
+                       &LevelScreenScroll::onTouchEnded, true);
     // A booth short of coins may have switched input off before it led here.
     setInputEnabled(true);
     return true;

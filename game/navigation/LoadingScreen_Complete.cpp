@@ -103,12 +103,8 @@ bool LoadingScreen_Complete::init() {
         [this](eng::Ref* sender, eng::TouchEventType type) { OnButtonClick(sender, type); },
         [this](eng::Ref* sender, eng::ScrollEventType type) { color_testScroll(sender, type); });
 
-    eng::TouchListener* listener = eng::TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    listener->onMoved = [this](eng::Touch* t) { onTouchMoved(t); };
-    listener->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    addTouchListener(listener);
+    eng::listenTouches(this, &LoadingScreen_Complete::onTouchBegan, &LoadingScreen_Complete::onTouchMoved,
+                       &LoadingScreen_Complete::onTouchEnded, true);
 
     scheduleOnce(&LoadingScreen_Complete::progressbar_fill_start, kFillDelay);
     return true;

@@ -63,12 +63,8 @@ bool OWBLoadingScreen::init() {
 
     progressbar_fill_start();
 
-    eng::TouchListener* listener = eng::TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    listener->onMoved = [this](eng::Touch* t) { onTouchMoved(t); };
-    listener->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    addTouchListener(listener);
+    eng::listenTouches(this, &OWBLoadingScreen::onTouchBegan, &OWBLoadingScreen::onTouchMoved,
+                       &OWBLoadingScreen::onTouchEnded, true);
     return true;
 }
 

@@ -103,12 +103,8 @@ bool ShopScreen::init() {
     setAnchorPoint({0.5f, 1.0f});
     viewGetScale(this);
 
-    eng::TouchListener* listener = eng::TouchListener::create();
-    listener->setSwallowTouches(false);
-    listener->onBegan = [this](eng::Touch* t) { return onTouchesBegan(t); };
-    listener->onMoved = [this](eng::Touch* t) { onTouchesMoved(t); };
-    listener->onEnded = [this](eng::Touch* t) { onTouchesEnded(t); };
-    addTouchListener(listener);
+    eng::listenTouches(this, &ShopScreen::onTouchesBegan, &ShopScreen::onTouchesMoved,
+                       &ShopScreen::onTouchesEnded);
     return true;
 }
 

@@ -206,12 +206,8 @@ bool main_screen::init() {
         Zorbix::hideIconAd();
     }
 
-    eng::TouchListener* listener = eng::TouchListener::create();
-    listener->setSwallowTouches(false);
-    listener->onBegan = [this](eng::Touch* t) { return onTouchesBegan(t); };
-    listener->onMoved = [this](eng::Touch* t) { onTouchesMoved(t); };
-    listener->onEnded = [this](eng::Touch* t) { onTouchesEnded(t); };
-    addTouchListener(listener);
+    eng::listenTouches(this, &main_screen::onTouchesBegan, &main_screen::onTouchesMoved,
+                       &main_screen::onTouchesEnded);
     return true;
 }
 

@@ -86,12 +86,8 @@ bool CoinManage::init() {
     scheduleOnce(&CoinManage::KeyBackOn, 2.0f);
     setAnchorPoint(Vec2(0.5f, 1.0f));
 
-    TouchListener* listener = TouchListener::create();
-    listener->setSwallowTouches(false);
-    listener->onBegan = [this](Touch* t) { return onTouchesBegan(t); };
-    listener->onMoved = [this](Touch* t) { onTouchesMoved(t); };
-    listener->onEnded = [this](Touch* t) { onTouchesEnded(t); };
-    addTouchListener(listener);
+    eng::listenTouches(this, &CoinManage::onTouchesBegan, &CoinManage::onTouchesMoved,
+                       &CoinManage::onTouchesEnded);
     return true;
 }
 

@@ -109,14 +109,10 @@ bool CoinPut_View::init() {
     viewGetScale(this);
     Zorbix::removeZorbixRewardListener();
 
-    TouchListener* listener = TouchListener::create();
-    listener->setSwallowTouches(false);
-    listener->onBegan = [this](Touch* t) { return onTouchesBegan(t); };
-    listener->onMoved = [this](Touch* t) { onTouchesMoved(t); };
-    listener->onEnded = [this](Touch* t) { onTouchesEnded(t); };
+    TouchListener* listener = eng::listenTouches(this, &CoinPut_View::onTouchesBegan,
+                                                 &CoinPut_View::onTouchesMoved, &CoinPut_View::onTouchesEnded);
     // A cancelled drag ends like a release: the coin goes home.
     listener->onCancelled = [this](Touch* t) { onTouchesEnded(t); };
-    addTouchListener(listener);
     return true;
 }
 

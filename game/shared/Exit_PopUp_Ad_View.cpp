@@ -61,12 +61,8 @@ bool Exit_PopUp_Ad_View::init() {
         this, LevelListStyle::quitPopupList(), [this](Ref* s, TouchEventType t) { OnButtonClick(s, t); },
         [this](Ref* s, ScrollEventType t) { color_testScroll(s, t); });
 
-    TouchListener* listener = TouchListener::create();
-    listener->setSwallowTouches(false);
-    listener->onBegan = [this](Touch* t) { return onTouchBegan(t); };
-    listener->onMoved = [this](Touch* t) { onTouchMoved(t); };
-    listener->onEnded = [this](Touch* t) { onTouchEnded(t); };
-    addTouchListener(listener);
+    eng::listenTouches(this, &Exit_PopUp_Ad_View::onTouchBegan, &Exit_PopUp_Ad_View::onTouchMoved,
+                       &Exit_PopUp_Ad_View::onTouchEnded);
     return true;
 }
 

@@ -53,12 +53,8 @@ bool Hand_Indication::init() {
     _ring2 = make("Round_indication.png", Vec2(0.5f, 0.5f), 0.0f);
     _arrow = make("arrow.png", Vec2(0.5f, 0.0f), 0.0f);
 
-    TouchListener* listener = TouchListener::create();
-    listener->setSwallowTouches(false);
-    listener->onBegan = [this](Touch* t) { return onTouchesBegan(t); };
-    listener->onMoved = [this](Touch* t) { onTouchesMoved(t); };
-    listener->onEnded = [this](Touch* t) { onTouchesEnded(t); };
-    addTouchListener(listener);
+    eng::listenTouches(this, &Hand_Indication::onTouchesBegan, &Hand_Indication::onTouchesMoved,
+                       &Hand_Indication::onTouchesEnded);
     return true;
 }
 

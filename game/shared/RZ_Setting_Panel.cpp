@@ -122,12 +122,8 @@ bool RZ_Setting_Panel::init() {
 
     setFiveMenusEnabled(true);
 
-    TouchListener* listener = TouchListener::create();
-    listener->setSwallowTouches(false);
-    listener->onBegan = [this](Touch* t) { return onTouchBegan(t); };
-    listener->onMoved = [this](Touch* t) { onTouchesMoved(t); };
-    listener->onEnded = [this](Touch* t) { onTouchesEnded(t); };
-    addTouchListener(listener);
+    eng::listenTouches(this, &RZ_Setting_Panel::onTouchBegan, &RZ_Setting_Panel::onTouchesMoved,
+                       &RZ_Setting_Panel::onTouchesEnded);
 
     scheduleOnce(&RZ_Setting_Panel::KeyBackOn, 2.0f);
     return true;
