@@ -7,7 +7,7 @@
 
 namespace {
 
-const std::array<LevelEntry, 15> kLevels = {{
+std::array<LevelEntry, 15> kLevels = {{
     {1, "cotton-candy stall", "CottonCandy_View", nullptr},
     {2, "claw crane", "RZ_Toy_View_Physics", nullptr},
     {3, "popcorn stall", "PopcornView", nullptr},
@@ -29,6 +29,13 @@ const std::array<LevelEntry, 15> kLevels = {{
 
 const std::array<LevelEntry, 15>& levelTable() {
     return kLevels;
+}
+
+LevelSceneFactory setLevelFactory(int number, LevelSceneFactory factory) {
+    if (number < 1 || number > int(kLevels.size())) return nullptr;
+    LevelSceneFactory before = kLevels[size_t(number - 1)].factory;
+    kLevels[size_t(number - 1)].factory = factory;
+    return before;
 }
 
 eng::Scene* createLevelScene(int number) {

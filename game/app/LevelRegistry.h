@@ -23,6 +23,10 @@ struct LevelEntry {
 // The fifteen games, entry i holding game number i + 1.
 const std::array<LevelEntry, 15>& levelTable();
 
+// Puts a factory in game `number`'s entry and returns the one it held (nullptr for a number outside 1 to 15).
+// Tests and tools stand a game in with it while the game's own scene is not built.
+LevelSceneFactory setLevelFactory(int number, LevelSceneFactory factory);
+
 // A new scene of game `number`, or nullptr (one log line) for a number outside 1 to 15 or a game whose
 // scene is not built yet. Calls the factory once per call; nothing is cached.
 eng::Scene* createLevelScene(int number);

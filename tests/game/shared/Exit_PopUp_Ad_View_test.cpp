@@ -4,6 +4,7 @@
 #include "game/shared/Exit_PopUp_Ad_View.h"
 
 #include "game/app/Globals.h"
+#include "game/app/LevelRegistry.h"
 #include "game/platform/Zorbix.h"
 #include "game/platform/ZorbixRewardListener.h"
 #include "game/shared/RZ_Setting_Panel.h"
@@ -119,6 +120,13 @@ TEST_F(ExitPopupTest, AGameTappedFirstWinsOverYes) {
     EXPECT_EQ(logLinesWith("game 2 "), 1) << "the opener asked the registry for game 2";
 }
 
+// A stand-in for a game whose own scene is not built yet.
+eng::Scene* standInGame() {
+    Scene* s = Scene::create();
+    s->setName("StandInGame");
+    return s;
+}
+
 // The scripted run: Back opens the popup over a booth, the list stands by play count, a game is chosen and
 // counted; the registry has no game scenes yet, so the popup stays, and its Yes then leaves with a stack of
 // depth 1.
@@ -154,6 +162,20 @@ TEST_F(ExitPopupTest, BackOpensThePopupListingGamesByPlayCountAndLeavingKeepsOne
     pressOn(popup->getYesButton());
     EXPECT_EQ(stackDepth(), 1u);
     EXPECT_EQ(topSceneName(), "LevelScreenScroll");
+}
+
+// The chosen game opens with the covered booth released: a stack of depth 1.
+TEST_F(ExitPopupTest, AGameChosenInThePopupOpensAloneOnTheStack) {
+    const LevelSceneFactory before = setLevelFactory(9, &standInGame);
+    for (int n = 1; n <= 15; ++n) store().setIntegerForKey("LevelPlay" + std::to_string(n), n == 9 ? 0 : 3);
+    Exit_PopUp_Ad_View* popup = boothUnderPopup();  // game 9, the least played, stands first
+    drive.tapNode(popup->getList().getButton(9));
+    EXPECT_EQ(stackDepth(), 2u);
+    drive.seconds(0.5);
+    setLevelFactory(9, before);
+    EXPECT_EQ(stackDepth(), 1u);
+    EXPECT_EQ(topSceneName(), "StandInGame");
+    EXPECT_EQ(which_level, 9);
 }
 
 }  // namespace
