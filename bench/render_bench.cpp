@@ -1,6 +1,6 @@
 // Frame cost of the software renderer: a busy scene (300 tinted, turning sprites, half with real pictures
-// and half placeholders, 20 labels) stepped and drawn off-screen at 1024 x 768. Reported as a share of the
-// 16.67 ms frame budget ("budget%" counter); the target is under 25 %.
+// and half placeholders, 20 labels, 5 active particle systems) stepped and drawn off-screen at 1024 x 768.
+// Reported as a share of the 16.67 ms frame budget ("budget%" counter); the target is under 25 %.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,6 +11,7 @@
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/effects/particle_system.h"
 #include "engine/files/files.h"
 #include "engine/media/label.h"
 #include "engine/media/sprite.h"
@@ -50,9 +51,24 @@ struct BenchAssets {
             table += (i ? ", " : "") + std::string("\"missing_") + std::to_string(i) + ".png\": [" +
                      std::to_string(64 + 16 * i) + ", " + std::to_string(56 + 12 * i) + "]";
         table += "}";
-        FILE* f = std::fopen((dir + "/picture_sizes.json").c_str(), "w");
+        write("picture_sizes.json", table);
+        // An endless fountain that stays full: 150 particles living 1.5 s.
+        write("bench_fountain.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+              "<key>maxParticles</key><integer>150</integer><key>duration</key><real>-1</real>"
+              "<key>particleLifespan</key><real>1.5</real><key>particleLifespanVariance</key><real>0.3</real>"
+              "<key>angle</key><real>90</real><key>angleVariance</key><real>40</real>"
+              "<key>speed</key><real>120</real><key>speedVariance</key><real>30</real>"
+              "<key>gravityy</key><real>-80</real><key>startParticleSize</key><real>24</real>"
+              "<key>finishParticleSize</key><real>6</real><key>startColorRed</key><real>1</real>"
+              "<key>startColorGreen</key><real>0.8</real><key>startColorBlue</key><real>0.3</real>"
+              "<key>startColorAlpha</key><real>1</real><key>finishColorAlpha</key><real>0</real>"
+              "</dict></plist>\n");
+    }
+    void write(const std::string& name, const std::string& text) const {
+        FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
         if (f) {
-            std::fputs(table.c_str(), f);
+            std::fputs(text.c_str(), f);
             std::fclose(f);
         }
     }
@@ -90,12 +106,10 @@ eng::Scene* buildBusyScene(eng::Label*& counter) {
         scene->addChild(l);
         if (i == 0) counter = l;
     }
-    // TODO(particles): five active particle systems go here once engine/effects has them; until then five
-    // translucent boxes of a typical burst's size stand in for their fill cost.
     for (int i = 0; i < 5; ++i) {
-        eng::LayerColor* burst = eng::LayerColor::create(eng::Color4B(255, 220, 120, 90), 160, 160);
-        burst->setPosition(float(100 + 180 * i), 300.0f);
-        scene->addChild(burst);
+        eng::ParticleSystem* fountain = eng::ParticleSystem::create("bench_fountain.plist");
+        fountain->setPosition(float(100 + 180 * i), 300.0f);
+        scene->addChild(fountain);
     }
     return scene;
 }
@@ -112,7 +126,7 @@ void BM_BusyFrame1024x768(benchmark::State& state) {
     eng::Label* counter = nullptr;
     d.runWithScene(buildBusyScene(counter));
     eng::SoftwareCanvas canvas(1024, 768);
-    d.step(kFrame);
+    for (int i = 0; i < 120; ++i) d.step(kFrame);  // the fountains fill up
     eng::drawFrame(canvas);  // warm the caches: pictures decoded, texts rendered
     int score = 0;
     for (auto _ : state) {

@@ -217,6 +217,8 @@ void dumpGlobals(nlohmann::json& out) {
     out["isDaily_Popup"] = isDaily_Popup;
     out["isVideoComplete"] = isVideoComplete.load();
     out["RateUsManage"] = RateUsManage;
+    out["StoreiconadX"] = StoreiconadX;
+    out["StoreiconadY"] = StoreiconadY;
     out["is_from_main"] = is_from_main;
     out["isFirstLoding"] = isFirstLoding;
     out["MapMaintain"] = {MapMaintain.x, MapMaintain.y};

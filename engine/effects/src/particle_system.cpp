@@ -35,6 +35,11 @@ float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
 
+// A whole number held to lo..hi before the conversion (a float beyond int's range does not convert).
+int wholeNumber(float v, int lo, int hi) {
+    return static_cast<int>(std::clamp(v, float(lo), float(hi)));
+}
+
 uint8_t toByte(float v01) {
     return static_cast<uint8_t>(std::lround(clamp01(v01) * 255.0f));
 }
@@ -42,9 +47,10 @@ uint8_t toByte(float v01) {
 
 ParticleSettings particleSettingsFromMap(const ValueMap& m) {
     ParticleSettings s;
-    s.maxParticles = std::clamp(static_cast<int>(number(m, "maxParticles")), 0, kMaxParticlesCap);
+    s.maxParticles = wholeNumber(number(m, "maxParticles"), 0, kMaxParticlesCap);
     s.duration = number(m, "duration", -1.0f);
-    s.emitterType = static_cast<int>(number(m, "emitterType"));
+    // Only 1 (radius) changes the motion; anything else moves by speed and gravity.
+    s.emitterType = number(m, "emitterType") == 1.0f ? 1 : 0;
     s.lifespan = std::max(0.0f, number(m, "particleLifespan"));
     s.lifespanVariance = number(m, "particleLifespanVariance");
     s.angle = number(m, "angle");

@@ -97,6 +97,15 @@ TEST_F(EffectsTest, MissingOrMalformedFilesGiveInertSystemsWithOneLogLine) {
     }
 }
 
+// Values beyond every sensible range (a damaged file) are held to the engine's limits, never converted blindly.
+TEST_F(EffectsTest, OutOfRangeNumbersAreHeldToLimits) {
+    ParticleSystem* p = addSystem("out_of_range.plist");
+    EXPECT_EQ(p->getSettings().maxParticles, 5000);
+    EXPECT_EQ(p->getSettings().emitterType, 0);
+    frames(2);
+    EXPECT_LE(p->getParticleCount(), 5000u);
+}
+
 TEST_F(EffectsTest, BurstEmitsForItsDurationThenGoesIdleAndCostsNothing) {
     ParticleSystem* p = addSystem("hint_burst.plist");
     EXPECT_TRUE(p->isLoaded());

@@ -205,6 +205,30 @@ TEST_F(AppDelegateTest, StateDumpShowsTheGlobals) {
     EXPECT_TRUE(g["CharacterSkeleRendererCache"]["Girl"].is_boolean());
     EXPECT_EQ(g["firstScene"], "OWBLoadingScreen");
     EXPECT_TRUE(g["layerPointers"].empty());
+    // Every shared global shows up, not only the ones checked by value above.
+    const char* const others[] = {"isExitPopupVisible",
+                                  "Device_Resosultion_Height",
+                                  "TargetValue",
+                                  "LevelValue",
+                                  "BallThrowLevelNo",
+                                  "IsEndlessBallThrow",
+                                  "isDaily_Popup",
+                                  "isVideoComplete",
+                                  "RateUsManage",
+                                  "StoreiconadX",
+                                  "StoreiconadY",
+                                  "is_from_main",
+                                  "isFirstLoding",
+                                  "MapMaintain",
+                                  "FoodId",
+                                  "FoodTaskCount",
+                                  "VagitableCutCount",
+                                  "WhichVagitable",
+                                  "PlateId",
+                                  "QV_IceCream_Cone_MainTain",
+                                  "level_for_IG_Counter",
+                                  "which_fruit_fridge"};
+    for (const char* name : others) EXPECT_TRUE(g.contains(name)) << name;
 }
 
 TEST_F(AppDelegateTest, AppInitReplacesTheDelegateAndRegistersTheRewardNatives) {

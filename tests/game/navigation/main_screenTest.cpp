@@ -59,6 +59,36 @@ TEST_F(main_screenTest, EveryDrawnCostumeShowsExactlyItsMatchingSlots) {
     EXPECT_EQ(dresses.size(), 6u);
 }
 
+TEST_F(main_screenTest, BuildDrawsFromTheSharedGeneratorInTableOrder) {
+    rewardAlreadyGivenToday();
+    // Balloon waits, then per bird: size (arc4random), wait, flight time, distance; Play's and More's waits;
+    // the costume (shoes, top, dress, goggles); the girl's first animation.
+    eng::Random::get().scriptNext({0, 0,                      // balloons
+                                   0xFFFFFFFFu, 1, 2, 50,     // bird 1: size 0.2, 2 s, 10 s, -1450
+                                   0, 0, 0, 0, 0, 0, 0, 0,    // birds 2 and 3
+                                   0, 0,                      // Play, More
+                                   3, 1, 4, 0,                // shoes 3, top 2, dress 4, goggles 1
+                                   9});                       // k = 10
+    main_screen* menu = start();
+    EXPECT_EQ(eng::Random::get().scriptedLeft(), 0u);
+    const main_screen::Costume c = menu->getCostume();
+    EXPECT_EQ((std::vector<int>{c.shoes, c.top, c.dress, c.goggles}), (std::vector<int>{3, 2, 4, 1}));
+    EXPECT_EQ(menu->getGirl()->getCurrentAnimationName(0), "Dance_1");
+
+    eng::SkeletonAnimation* bird1 = nullptr;
+    for (eng::Node* child : menu->getChildren()) {
+        auto* skeleton = dynamic_cast<eng::SkeletonAnimation*>(child);
+        if (skeleton && skeleton->getJsonFile() == "LS_Birds.json") {
+            bird1 = skeleton;
+            break;
+        }
+    }
+    ASSERT_NE(bird1, nullptr);
+    EXPECT_FLOAT_EQ(bird1->getScaleX(), 0.2f);
+    frames(120 + 300);  // the 2 s wait, then half of the 10 s flight
+    EXPECT_NEAR(bird1->getPositionX(), 1300.0f - 725.0f, 0.5f);
+}
+
 TEST_F(main_screenTest, TwoBuildsDrawTheirOwnCostumeAndTheGirlKeepsDancing) {
     main_screen* first = start();
     const main_screen::Costume a = first->getCostume();

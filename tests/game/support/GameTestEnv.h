@@ -18,6 +18,7 @@
 #include "engine/platform/message_box.h"
 #include "engine/store/store.h"
 #include "game/app/Globals.h"
+#include "game/platform/Zorbix.h"
 #include "tests/support/temp_dir.h"
 
 namespace game_test {
@@ -45,6 +46,7 @@ class GameTest : public ::testing::Test {
         eng::GLView::setCurrent(nullptr);
         eng::Audio::get().reset();
         resetGlobals();
+        Zorbix::removeZorbixRewardListener();
         eng::Files::get().reset();
         eng::setLogToStderr(true);
     }
@@ -66,6 +68,8 @@ class GameTest : public ::testing::Test {
         eng::KeyValueStore::get().reset();
         eng::KeyValueStore::get().open(_data.path());
         resetGlobals();
+        // A new process starts with no rewarded-video listener; a test's stack listener must not outlive it.
+        Zorbix::removeZorbixRewardListener();
     }
 
     // The platform's start-up: app-init, GL attributes, launch step.
