@@ -93,8 +93,8 @@ LevelListStyle LevelListStyle::inGameList() {
 
 LevelListStyle LevelListStyle::nextGameList() {
     LevelListStyle s;
-    s.knobTop = 531.0f;
-    s.knobRate = 2.9f;
+    s.knobTop = 531.0;
+    s.knobRate = 2.9;
     s.knobLowLimit = 234.0f;
     s.knobLowValue = 235.0f;
     s.knobHighLimit = 531.0f;
@@ -226,7 +226,7 @@ bool LevelListScroll::OnButtonClick(eng::Ref* sender, eng::TouchEventType type) 
 void LevelListScroll::moveKnob() {
     if (!_view || !_knob) return;
     const double p = double(_view->getScrolledPercentVertical());
-    float y = float(double(_style.knobTop) - double(_style.knobRate) * p);
+    float y = float(_style.knobTop - _style.knobRate * p);
     if (y <= _style.knobLowLimit) y = _style.knobLowValue;
     if (y >= _style.knobHighLimit) y = _style.knobHighValue;
     _knob->setPositionY(y);

@@ -47,8 +47,9 @@ struct LevelListStyle {
     eng::Vec2 knobStart{1000, 560};
     float knobScale = 0.9f;
     // Knob rule, p the scrolled percentage: y = knobTop - knobRate * p; y <= knobLowLimit gives knobLowValue,
-    // then y >= knobHighLimit gives knobHighValue.
-    float knobTop = 560.0f, knobRate = 3.5f;
+    // then y >= knobHighLimit gives knobHighValue. Top and rate are doubles: the rule is worked in double
+    // precision (2.9 has no exact float) and only its result is stored as a float.
+    double knobTop = 560.0, knobRate = 3.5;
     float knobLowLimit = 208.0f, knobLowValue = 209.0f;
     float knobHighLimit = 561.0f, knobHighValue = 560.0f;
     float buttonScaleX = 0.95f, buttonScaleY = 0.95f;

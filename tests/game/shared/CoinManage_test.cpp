@@ -182,6 +182,14 @@ TEST_F(CoinManageTest, GameListButtonPushesTheQuitPopupAtOnce) {
     EXPECT_EQ(stackDepth(), 2u);
     EXPECT_EQ(topSceneName(), "Exit_PopUp_Ad_View");
     EXPECT_TRUE(booth->isSuspended());
+
+    // Back from the quit popup the result popup is still up and its buttons work again.
+    Director::get().popScene();
+    drive.frames(1);
+    ASSERT_EQ(stackDepth(), 1u);
+    drive.tapNode(wallet->getLevelItem());
+    drive.frames(1);
+    EXPECT_EQ(stackDepth(), 2u);
 }
 
 }  // namespace

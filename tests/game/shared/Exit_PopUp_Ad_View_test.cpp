@@ -3,6 +3,7 @@
 // for another screen.
 #include "game/shared/Exit_PopUp_Ad_View.h"
 
+#include "engine/app/script.h"
 #include "game/app/Globals.h"
 #include "game/app/LevelRegistry.h"
 #include "game/platform/Zorbix.h"
@@ -20,6 +21,13 @@ class NoListener final : public ZorbixRewardListener {
     void onRewardAdFailedToLoad() override {}
     void onUserEarnedReward() override {}
 };
+
+// A stand-in for a game whose own scene is not built yet.
+eng::Scene* standInGame() {
+    Scene* s = Scene::create();
+    s->setName("StandInGame");
+    return s;
+}
 
 class ExitPopupTest : public shared_test::SharedLayersTest {
   protected:
@@ -120,48 +128,35 @@ TEST_F(ExitPopupTest, AGameTappedFirstWinsOverYes) {
     EXPECT_EQ(logLinesWith("game 2 "), 1) << "the opener asked the registry for game 2";
 }
 
-// A stand-in for a game whose own scene is not built yet.
-eng::Scene* standInGame() {
-    Scene* s = Scene::create();
-    s->setName("StandInGame");
-    return s;
-}
-
-// The scripted run: Back opens the popup over a booth, the list stands by play count, a game is chosen and
-// counted; the registry has no game scenes yet, so the popup stays, and its Yes then leaves with a stack of
-// depth 1.
-TEST_F(ExitPopupTest, BackOpensThePopupListingGamesByPlayCountAndLeavingKeepsOneScene) {
+// The scripted run, as the runner plays one: Back opens the popup over a booth, the list stands by play
+// count, and the game chosen in it is counted and opens alone on the stack (the booth released).
+TEST_F(ExitPopupTest, BackOpensThePopupListingGamesByPlayCountAndTheChosenGameOpensAlone) {
     for (int n = 1; n <= 15; ++n) store().setIntegerForKey("LevelPlay" + std::to_string(n), n == 9 ? 0 : 3);
     store().setIntegerForKey("LevelPlay4", 1);
+    const LevelSceneFactory before = setLevelFactory(9, &standInGame);
     runBooth();
     RZ_Setting_Panel* panel = eng::create<RZ_Setting_Panel>();
     booth->addChild(panel, 2020);
-    drive.seconds(2.0);
-    drive.back();
-    drive.seconds(0.2);
+    const int destroyed = shared_test::BoothStandIn::destroyed;
+
+    auto play = [this](const std::string& script) {
+        const ScriptParseResult parsed = parseScript(script);
+        ASSERT_TRUE(parsed.ok());
+        ASSERT_TRUE(runScript(parsed.commands, drive, dataFolder().path()).ok);
+    };
+    play("wait 2.0\nback\nwait 0.2\n");
     Exit_PopUp_Ad_View* popup = runningPopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(stackDepth(), 2u);
     EXPECT_EQ(firstGames(popup->getList(), 4), (std::vector<int>{9, 4, 1, 2}));
 
-    drive.tapNode(popup->getList().getButton(9));
+    play("tap-node KVRO_LVl_9.png\nwait 0.5\n");
+    setLevelFactory(9, before);
     EXPECT_EQ(which_level, 9);
     EXPECT_EQ(store().getIntegerForKey("LevelPlay9"), 1);
-    drive.seconds(0.5);
-    EXPECT_EQ(logLinesWith("game 9 "), 1);
-    ASSERT_EQ(stackDepth(), 2u) << "game 9's scene is not built yet: nothing opened";
-
-    // Yes is refused now (the game list chose first); a fresh popup's Yes shows the release.
-    Director::get().popScene();
-    drive.frames(1);
-    isExitPopupVisible = false;
-    drive.back();
-    drive.seconds(0.2);
-    popup = runningPopup();
-    ASSERT_NE(popup, nullptr);
-    pressOn(popup->getYesButton());
     EXPECT_EQ(stackDepth(), 1u);
-    EXPECT_EQ(topSceneName(), "LevelScreenScroll");
+    EXPECT_EQ(topSceneName(), "StandInGame");
+    EXPECT_EQ(shared_test::BoothStandIn::destroyed, destroyed + 1) << "the covered booth is released";
 }
 
 // The chosen game opens with the covered booth released: a stack of depth 1.

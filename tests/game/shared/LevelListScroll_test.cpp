@@ -5,6 +5,7 @@
 #include "engine/media/animate.h"
 #include "engine/media/sprite.h"
 #include "game/app/Globals.h"
+#include "game/app/LevelRegistry.h"
 #include "tests/game/shared/SharedLayersKit.h"
 
 using namespace eng;
@@ -139,6 +140,10 @@ TEST_F(LevelListScrollTest, KnobFollowsTheScrollWithinItsClamps) {
         const float range = view->getContentSize().height - view->getInnerContainerSize().height;
         view->setInnerContainerPosition(Vec2(0, range * (1.0f - c.percent / 100.0f)));
         EXPECT_NEAR(screen->list.getKnob()->getPositionY(), c.knobY, 0.01f) << c.percent;
+        // At the ends p is exact, and so is the knob: the rule is worked in double and stored once.
+        if (c.percent == 0.0f || c.percent == 100.0f) {
+            EXPECT_EQ(screen->list.getKnob()->getPositionY(), c.knobY) << c.percent;
+        }
         Director::get().popScene();
         drive.frames(1);
     }
@@ -175,6 +180,43 @@ TEST_F(LevelListScrollTest, ADragThatScrollsTheListChoosesNothing) {
     EXPECT_FALSE(screen->list.isChosen());
     EXPECT_EQ(store().getIntegerForKey("LevelPlay1", 0), 0);
     EXPECT_EQ(screen->opens, 0);
+}
+
+eng::Scene* standInGame() {
+    Scene* s = Scene::create();
+    s->setName("StandInGame");
+    return s;
+}
+
+// A list in a pushed scene leaves the covered game for good: the opener releases it, so the stack holds the
+// new game only. The next-game screen is replaced in like a game and swaps only the top scene.
+TEST_F(LevelListScrollTest, AGameOpenedFromAPushedListReleasesTheGameBeneath) {
+    struct Case {
+        const char* list;
+        LevelListStyle style;
+        size_t depth;
+        int released;
+    } cases[] = {
+        {"quit popup", LevelListStyle::quitPopupList(), 1, 1},
+        {"in-game list", LevelListStyle::inGameList(), 1, 1},
+        {"next-game screen", LevelListStyle::nextGameList(), 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        freshProcess();
+        storeCounts({0});  // game 1 stands first, in view
+        const LevelSceneFactory before = setLevelFactory(1, &standInGame);
+        runBooth();
+        pushList(c.style);
+        const int destroyed = shared_test::BoothStandIn::destroyed;
+        drive.tapNode(screen->list.getButton(1));
+        drive.seconds(0.6);
+        setLevelFactory(1, before);
+        EXPECT_EQ(stackDepth(), c.depth);
+        EXPECT_EQ(topSceneName(), "StandInGame");
+        EXPECT_EQ(shared_test::BoothStandIn::destroyed - destroyed, c.released);
+        Director::get().reset();
+    }
 }
 
 TEST_F(LevelListScrollTest, TheOpenerAsksTheRegistryAndOpensNothingForAnUnbuiltGame) {
