@@ -10,7 +10,10 @@ bin=build/release/tools/fairground
 data="${FAIRGROUND_DATA:-$HOME/.local/share/fairground}"
 mkdir -p "$data"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec "$bin" --data-dir "$data" "$@"
+  # Exit status 3: the display named in the environment cannot be opened; fall back to the headless demo.
+  rc=0
+  "$bin" --data-dir "$data" "$@" || rc=$?
+  if [ "$rc" -ne 3 ]; then exit "$rc"; fi
 fi
 echo "No display found: running the game headless for 4000 frames (the loading bar, then the main menu); see --help."
 exec "$bin" --headless --frames 4000 --data-dir "$data" --stats --dump "$data/demo-state.json" "$@"

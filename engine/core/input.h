@@ -64,7 +64,8 @@ TouchListener* listenTouches(T* node, bool (T::*began)(Touch*), void (T::*moved)
     return listener;
 }
 
-// An all-at-once listener: each callback gets the list of touches that changed in one event.
+// An all-at-once listener: each callback gets the list of touches that changed in one event. It takes part
+// in the front-to-back order too: a touch swallowed by a one-by-one listener in front never reaches it.
 class TouchesListener : public Ref {
 public:
     static TouchesListener* create();
@@ -138,6 +139,8 @@ private:
     std::vector<Event> _queue;
     std::map<int, Touch> _touches;
     std::map<int, std::vector<Claim>> _claims;
+    // All-at-once listeners that got a touch's began (those in front of any swallower); they get the rest.
+    std::map<int, std::vector<RefPtr<TouchesListener>>> _allAtOnce;
     bool _enabled = true;
 };
 

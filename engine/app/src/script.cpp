@@ -95,13 +95,13 @@ bool toInteger(const std::string& s, int64_t& out) {
     return true;
 }
 
-struct Spec {
+struct CommandForm {
     ScriptOp op;
     const char* name;
     const char* usage;  // the arguments, as the error message shows them
 };
 
-const Spec kSpecs[] = {
+const CommandForm kCommands[] = {
     {ScriptOp::Wait, "wait", "SECONDS"},
     {ScriptOp::Frames, "frames", "N"},
     {ScriptOp::Tap, "tap", "X Y (design units)"},
@@ -120,8 +120,8 @@ const Spec kSpecs[] = {
     {ScriptOp::Dump, "dump", "FILE"},
 };
 
-const Spec* findSpec(const std::string& name) {
-    for (const Spec& s : kSpecs)
+const CommandForm* findCommand(const std::string& name) {
+    for (const CommandForm& s : kCommands)
         if (name == s.name) return &s;
     return nullptr;
 }
@@ -129,11 +129,11 @@ const Spec* findSpec(const std::string& name) {
 // Reads the arguments of one command; returns "" or what is wrong.
 class LineParser {
   public:
-    LineParser(const Spec& spec, const std::vector<std::string>& words, ScriptCommand& cmd)
-        : _spec(spec), _words(words), _cmd(cmd) {}
+    LineParser(const CommandForm& form, const std::vector<std::string>& words, ScriptCommand& cmd)
+        : _form(form), _words(words), _cmd(cmd) {}
 
     std::string parse() {
-        switch (_spec.op) {
+        switch (_form.op) {
             case ScriptOp::Wait:
                 if (!count(1, 1)) return usage();
                 return seconds(1, _cmd.seconds);
@@ -192,7 +192,7 @@ class LineParser {
             case ScriptOp::Back:
             case ScriptOp::Background:
             case ScriptOp::Foreground:
-                if (!count(0, 0)) return std::string(_spec.name) + " takes no arguments";
+                if (!count(0, 0)) return std::string(_form.name) + " takes no arguments";
                 return "";
             case ScriptOp::Reward: {
                 if (!count(1, 1)) return usage();
@@ -210,7 +210,7 @@ class LineParser {
             case ScriptOp::Screenshot:
             case ScriptOp::Dump:
                 if (!count(1, 1)) return usage();
-                if (_words[1].empty()) return std::string(_spec.name) + " needs a file name";
+                if (_words[1].empty()) return std::string(_form.name) + " needs a file name";
                 _cmd.target = _words[1];
                 return "";
         }
@@ -222,16 +222,16 @@ class LineParser {
 
     std::string usage() const {
         const size_t got = _words.size() - 1;
-        return std::string(_spec.name) + " expects " + _spec.usage + ", got " + std::to_string(got) +
+        return std::string(_form.name) + " expects " + _form.usage + ", got " + std::to_string(got) +
                (got == 1 ? " argument" : " arguments");
     }
 
     std::string point(size_t at, Vec2& out) const {
         double x = 0, y = 0;
         if (!toDouble(_words[at], x) || std::fabs(x) > kMaxCoordinate)
-            return std::string(_spec.name) + ": '" + _words[at] + "' is not a coordinate (design units)";
+            return std::string(_form.name) + ": '" + _words[at] + "' is not a coordinate (design units)";
         if (!toDouble(_words[at + 1], y) || std::fabs(y) > kMaxCoordinate)
-            return std::string(_spec.name) + ": '" + _words[at + 1] + "' is not a coordinate (design units)";
+            return std::string(_form.name) + ": '" + _words[at + 1] + "' is not a coordinate (design units)";
         out = Vec2(static_cast<float>(x), static_cast<float>(y));
         return "";
     }
@@ -239,9 +239,9 @@ class LineParser {
     std::string seconds(size_t at, double& out) const {
         double s = 0;
         if (!toDouble(_words[at], s) || s < 0)
-            return std::string(_spec.name) + ": '" + _words[at] + "' is not a time in seconds (0 or more)";
+            return std::string(_form.name) + ": '" + _words[at] + "' is not a time in seconds (0 or more)";
         if (s > kScriptMaxSeconds)
-            return std::string(_spec.name) + ": at most " +
+            return std::string(_form.name) + ": at most " +
                    std::to_string(static_cast<int>(kScriptMaxSeconds)) + " seconds, got '" + _words[at] + "'";
         out = s;
         return "";
@@ -250,13 +250,13 @@ class LineParser {
     std::string touchId(size_t at) const {
         int64_t id = 0;
         if (!toInteger(_words[at], id) || id < 0 || id > kMaxTouchId)
-            return std::string(_spec.name) + ": the finger ID is a whole number 0.." +
+            return std::string(_form.name) + ": the finger ID is a whole number 0.." +
                    std::to_string(kMaxTouchId) + ", got '" + _words[at] + "'";
         _cmd.id = static_cast<int>(id);
         return "";
     }
 
-    const Spec& _spec;
+    const CommandForm& _form;
     const std::vector<std::string>& _words;
     ScriptCommand& _cmd;
 };
@@ -285,14 +285,15 @@ std::string ScriptError::describe() const {
 }
 
 const char* scriptOpName(ScriptOp op) {
-    for (const Spec& s : kSpecs)
+    for (const CommandForm& s : kCommands)
         if (s.op == op) return s.name;
     return "?";
 }
 
 ScriptParseResult parseScript(const std::string& text) {
     ScriptParseResult result;
-    size_t start = 0;
+    // Editors that save UTF-8 with a byte-order mark put it before the first command; it is not part of it.
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     int lineNo = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
@@ -308,19 +309,19 @@ ScriptParseResult parseScript(const std::string& text) {
             continue;
         }
         if (words.list.empty()) continue;
-        const Spec* spec = findSpec(words.list[0]);
-        if (!spec) {
+        const CommandForm* form = findCommand(words.list[0]);
+        if (!form) {
             std::string known;
-            for (const Spec& s : kSpecs) known += std::string(known.empty() ? "" : ", ") + s.name;
+            for (const CommandForm& s : kCommands) known += std::string(known.empty() ? "" : ", ") + s.name;
             result.errors.push_back(
                 {lineNo, line, "unknown command '" + printable(words.list[0]) + "' (known: " + known + ")"});
             continue;
         }
         ScriptCommand cmd;
-        cmd.op = spec->op;
+        cmd.op = form->op;
         cmd.line = lineNo;
         cmd.source = line;
-        const std::string problem = LineParser(*spec, words.list, cmd).parse();
+        const std::string problem = LineParser(*form, words.list, cmd).parse();
         if (!problem.empty()) {
             result.errors.push_back({lineNo, line, problem});
             continue;

@@ -8,7 +8,8 @@
 namespace eng {
 namespace {
 constexpr double kTimeEpsilon = 1e-9;
-// A repeat of members with no duration runs one round per step, so it can never lock the frame.
+// A repeat of members with no duration runs its rounds in the step it is reached, like any instant; no repeat
+// runs more than this many rounds in one step, so an endless count can never lock the frame.
 constexpr int kMaxRoundsPerStep = 1000;
 
 template <class T>
@@ -534,9 +535,11 @@ double Repeat::step(double dt) {
         _innerStarted = false;
         ++_count;
         remaining = left;
-        if (_inner->getDuration() <= kTimeEpsilon || rounds >= kMaxRoundsPerStep) {
-            return _count >= _times ? remaining : 0.0;
-        }
+        if (_count >= _times) break;
+        // A practically endless count of rounds without duration runs one round a step, like RepeatForever.
+        if (_inner->getDuration() <= kTimeEpsilon && _times - _count > unsigned(kMaxRoundsPerStep))
+            return 0.0;
+        if (rounds + 1 >= kMaxRoundsPerStep) return 0.0;
     }
     return remaining;
 }

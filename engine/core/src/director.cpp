@@ -185,7 +185,9 @@ void Director::step(double dt) {
     }
     // 5. scene changes
     if (_ended) {
-        _transition.reset();
+        // The scene a fade was leaving goes the same way as the stack: exit and cleanup run its stop hooks.
+        if (std::unique_ptr<Transition> t = std::move(_transition))
+            for (auto& s : t->outgoing) destroyScene(s.get());
         while (!_stack.empty()) {
             RefPtr<Scene> s = _stack.back();
             _stack.pop_back();

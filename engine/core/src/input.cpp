@@ -21,6 +21,7 @@ void InputDispatcher::reset() {
     _queue.clear();
     _touches.clear();
     _claims.clear();
+    _allAtOnce.clear();
     _enabled = true;
 }
 
@@ -29,6 +30,11 @@ void InputDispatcher::forget(Ref* listener) {
         claims.erase(std::remove_if(claims.begin(), claims.end(),
                                     [listener](const Claim& c) { return c.listener.get() == listener; }),
                      claims.end());
+    for (auto& [id, all] : _allAtOnce)
+        all.erase(
+            std::remove_if(all.begin(), all.end(),
+                           [listener](const RefPtr<TouchesListener>& l) { return l.get() == listener; }),
+            all.end());
 }
 
 void InputDispatcher::dispatch(Scene* scene, bool blocked) {
@@ -45,17 +51,29 @@ void InputDispatcher::dispatch(Scene* scene, bool blocked) {
 }
 
 namespace {
-// Listeners of the scene, front-most first (reverse draw order, global z counted).
-template <class L>
-std::vector<RefPtr<L>> listenersFrontToBack(Scene* scene) {
+// Listeners of the scene of both kinds, front-most first (reverse draw order, global z counted).
+std::vector<RefPtr<Ref>> touchListenersFrontToBack(Scene* scene) {
     std::vector<Node*> order;
     collectDrawOrder(scene, order, false);
-    std::vector<RefPtr<L>> out;
+    std::vector<RefPtr<Ref>> out;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Node* n = *it;
         if (!n->isActive()) continue;
         for (Ref* r : n->getListenersForInput())
-            if (auto* l = dynamic_cast<L*>(r)) out.emplace_back(l);
+            if (dynamic_cast<TouchListener*>(r) || dynamic_cast<TouchesListener*>(r)) out.emplace_back(r);
+    }
+    return out;
+}
+
+std::vector<RefPtr<KeyListener>> keyListenersFrontToBack(Scene* scene) {
+    std::vector<Node*> order;
+    collectDrawOrder(scene, order, false);
+    std::vector<RefPtr<KeyListener>> out;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Node* n = *it;
+        if (!n->isActive()) continue;
+        for (Ref* r : n->getListenersForInput())
+            if (auto* l = dynamic_cast<KeyListener*>(r)) out.emplace_back(l);
     }
     return out;
 }
@@ -69,19 +87,24 @@ void InputDispatcher::deliverTouch(Scene* scene, const Event& e, bool deliver) {
         if (found != _touches.end()) {
             // A second down for a finger already down: end the old touch quietly.
             _claims.erase(e.id);
+            _allAtOnce.erase(e.id);
             _touches.erase(found);
         }
         Touch& t = _touches[e.id];
         t.id = e.id;
         t.location = t.previous = t.start = e.location;
         if (!deliver) return;
-        auto& claims = _claims[e.id];
-        for (auto& all : listenersFrontToBack<TouchesListener>(scene))
-            if (all->onBegan && live(all->getNode())) all->onBegan({&t});
-        for (auto& l : listenersFrontToBack<TouchListener>(scene)) {
+        for (auto& r : touchListenersFrontToBack(scene)) {
+            if (auto* all = dynamic_cast<TouchesListener*>(r.get())) {
+                if (!live(all->getNode())) continue;
+                _allAtOnce[e.id].emplace_back(all);
+                if (all->onBegan) all->onBegan({&t});
+                continue;
+            }
+            auto* l = static_cast<TouchListener*>(r.get());
             if (!l->isEnabled() || !live(l->getNode()) || !l->onBegan) continue;
             if (l->onBegan(&t)) {
-                claims.push_back({l});
+                _claims[e.id].push_back({l});
                 if (l->isSwallowTouches()) break;
             }
         }
@@ -95,8 +118,9 @@ void InputDispatcher::deliverTouch(Scene* scene, const Event& e, bool deliver) {
     }
     if (deliver) {
         std::vector<Claim> claims = _claims[e.id];
+        const std::vector<RefPtr<TouchesListener>> receivers = _allAtOnce[e.id];
         std::vector<Touch*> list{&t};
-        for (auto& all : listenersFrontToBack<TouchesListener>(scene)) {
+        for (auto& all : receivers) {
             if (!live(all->getNode())) continue;
             if (e.kind == Event::Move && all->onMoved) all->onMoved(list);
             if (e.kind == Event::Up && all->onEnded) all->onEnded(list);
@@ -112,12 +136,13 @@ void InputDispatcher::deliverTouch(Scene* scene, const Event& e, bool deliver) {
     }
     if (e.kind == Event::Up || e.kind == Event::Cancel) {
         _claims.erase(e.id);
+        _allAtOnce.erase(e.id);
         _touches.erase(e.id);
     }
 }
 
 void InputDispatcher::deliverKey(Scene* scene, const Event& e) {
-    for (auto& l : listenersFrontToBack<KeyListener>(scene)) {
+    for (auto& l : keyListenersFrontToBack(scene)) {
         if (!live(l->getNode())) continue;
         if (e.kind == Event::KeyDown && l->onPressed) l->onPressed(e.key);
         if (e.kind == Event::KeyUp && l->onReleased) l->onReleased(e.key);

@@ -203,6 +203,8 @@ void Node::reorderChild(Node* child, int localZOrder) {
 }
 
 void Node::setLocalZOrder(int z) {
+    // Setting the z a node already has leaves it where it is among its equals (handlers set it every move).
+    if (z == _localZ) return;
     if (_parent) {
         _parent->reorderChild(this, z);
     } else {

@@ -82,6 +82,14 @@ TEST(ScriptParser, AnEmptyScriptHasNoCommands) {
     EXPECT_TRUE(eng::parseScript("\n\n  # nothing\n\t\n").commands.empty());
 }
 
+TEST(ScriptParser, AByteOrderMarkBeforeTheFirstCommandIsSkipped) {
+    const eng::ScriptParseResult r = eng::parseScript("\xEF\xBB\xBFwait 1\r\ntap 1 2\r\n");
+    ASSERT_TRUE(r.ok()) << r.errors.front().describe();
+    ASSERT_EQ(r.commands.size(), 2u);
+    EXPECT_EQ(r.commands[0].op, eng::ScriptOp::Wait);
+    EXPECT_EQ(r.commands[0].line, 1);
+}
+
 struct BadLine {
     const char* line;
     const char* messagePart;

@@ -159,3 +159,21 @@ TEST_F(Actions, JumpInPlaceAndRemoveSelfStopsTheRestSafely) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_TRUE(events.empty());  // removal stopped the rest of its own sequence, safely
 }
+
+TEST_F(Actions, ARepeatOfInstantsRunsAllItsRoundsInTheStepItIsReached) {
+    int calls = 0;
+    uint64_t after = 0;
+    const uint64_t f0 = frame();
+    scene->runAction(
+        Sequence::create({DelayTime::create(0.5f), Repeat::create(CallFunc::create([&] { ++calls; }), 3),
+                          CallFunc::create([&] { after = frame(); })}));
+    frames(30);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(after, f0 + 30);
+
+    // A practically endless count of instants goes round once a frame, like a repeat for ever.
+    calls = 0;
+    scene->runAction(Repeat::create(CallFunc::create([&] { ++calls; }), static_cast<unsigned>(-1)));
+    frames(10);
+    EXPECT_EQ(calls, 10);
+}

@@ -1,4 +1,6 @@
 // Scene stack, fade transitions, suspension of covered scenes and the input switch around transitions.
+#include <algorithm>
+
 #include "engine/core/actions.h"
 #include "tests/engine/core/core_fixture.h"
 
@@ -105,6 +107,40 @@ TEST_F(DirectorTest, DestroyedSceneStopsActionsWithHooksAndItsTimersNeverFire) {
     d.replaceScene(Scene::create());
     frames(100);
     EXPECT_FALSE(fired);
+}
+
+TEST_F(DirectorTest, EndDuringAFadeStopsTheActionsOfBothScenesWithTheirHooks) {
+    // A stand-in for a sound action: its stop hook is where the sound would be cut.
+    struct Sound : ActionInterval {
+        std::vector<std::string>* log;
+        std::string tag;
+        Sound(std::vector<std::string>* l, std::string t) : ActionInterval(10.0), log(l), tag(std::move(t)) {}
+        Action* clone() const override {
+            auto* copy = new Sound(log, tag);
+            copy->autorelease();
+            return copy;
+        }
+        void update(float) override {}
+        void stop() override {
+            log->push_back(tag + ".stop");
+            ActionInterval::stop();
+        }
+    };
+    Director& d = Director::get();
+    auto* outgoing = new Sound(&events, "outgoing");
+    outgoing->autorelease();
+    scene->runAction(outgoing);
+    Scene* next = Scene::create();
+    auto* incoming = new Sound(&events, "incoming");
+    incoming->autorelease();
+    next->runAction(incoming);
+    d.replaceScene(next, 1.0f);
+    frames(10);
+    d.end();
+    frames(1);
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"incoming.stop", "outgoing.stop"}));
+    EXPECT_TRUE(d.getSceneStack().empty());
 }
 
 TEST_F(DirectorTest, FadeOverlayRisesThenFalls) {

@@ -52,6 +52,28 @@ TEST_F(InputTest, FrontMostFirstEveryClaimerGetsMovesAndEndSwallowStops) {
     EXPECT_EQ(events, std::vector<std::string>{"swallower.began"});
 }
 
+TEST_F(InputTest, AllAtOnceListenersTakeTheirPlaceInTheFrontToBackOrder) {
+    auto allAtOnce = [this](const std::string& tag, int z) {
+        auto* n = Node::create();
+        scene->addChild(n, z);
+        auto* l = TouchesListener::create();
+        l->onBegan = [this, tag](const std::vector<Touch*>&) { events.push_back(tag + ".began"); };
+        l->onMoved = [this, tag](const std::vector<Touch*>&) { events.push_back(tag + ".moved"); };
+        l->onEnded = [this, tag](const std::vector<Touch*>&) { events.push_back(tag + ".ended"); };
+        n->addTouchesListener(l);
+    };
+    allAtOnce("map", 0);
+    listen("button", 1, true, true);
+    allAtOnce("hud", 2);
+    input().touchDown(0, {10, 10});
+    input().touchMove(0, {12, 10});
+    input().touchUp(0, {12, 10});
+    frames(1);
+    // The swallowing button hides the touch from the map behind it, not from the head-up layer in front.
+    EXPECT_EQ(events, (std::vector<std::string>{"hud.began", "button.began", "hud.moved", "button.moved",
+                                                "hud.ended", "button.ended"}));
+}
+
 TEST_F(InputTest, SwitchOffDropsEventsButKeepsClaims) {
     listen("drag", 0, true, false);
     input().touchDown(0, {0, 0});

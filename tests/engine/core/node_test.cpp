@@ -78,6 +78,16 @@ TEST_F(NodeTest, DrawOrderIsLocalZThenAdditionThenGlobalZ) {
     for (Node* n : order) names += n->getName().empty() ? "." : n->getName();
     // a (z -1), the scene, g's child (z -2 under g), d, b; hidden c skipped; g's global z puts g alone last.
     EXPECT_EQ(names, "a..dbg");
+
+    // Setting the z a node has keeps its place among equals; a new z puts it after the nodes already there.
+    scene->getChildByName("b")->setLocalZOrder(1);
+    scene->getChildByName("c")->setVisible(true);
+    scene->getChildByName("d")->setLocalZOrder(1);
+    order.clear();
+    collectDrawOrder(scene, order, true);
+    names.clear();
+    for (Node* n : order) names += n->getName().empty() ? "." : n->getName();
+    EXPECT_EQ(names, "a..bcdg");
 }
 
 TEST_F(NodeTest, OpacityAndColourDoNotCascadeAndTagsDefault) {
