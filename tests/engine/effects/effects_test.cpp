@@ -14,6 +14,7 @@
 #include "engine/effects/node_grid.h"
 #include "engine/effects/particle_system.h"
 #include "engine/files/files.h"
+#include "tests/support/scene_fixture.h"
 
 using namespace eng;
 
@@ -49,30 +50,15 @@ bool sameDots(const DotCanvas& a, const DotCanvas& b) {
     return true;
 }
 
-class EffectsTest : public ::testing::Test {
+class EffectsTest : public testing_support::SceneFixture {
   protected:
-    void SetUp() override {
-        Director::get().reset();
-        Files::get().reset();
-        Files::get().setSearchPaths({FG_EFFECTS_FIXTURES});
-        scene = Scene::create();
-        Director::get().runWithScene(scene);
-        clearRecentLogLines();
-    }
-    void TearDown() override {
-        Director::get().reset();
-        Files::get().reset();
-    }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::get().step(1.0 / 60.0);
-    }
+    EffectsTest() : SceneFixture(FG_EFFECTS_FIXTURES) {}
     ParticleSystem* addSystem(const std::string& file, Vec2 at = {300, 300}) {
         ParticleSystem* p = ParticleSystem::create(file);
         p->setPosition(at);
         scene->addChild(p);
         return p;
     }
-    Scene* scene = nullptr;
 };
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/files/files.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "tests/support/scene_fixture.h"
 
 using namespace eng;
 
@@ -51,30 +52,15 @@ void expectRectNear(const Rect& got, const Rect& want) {
     EXPECT_NEAR(got.size.height, want.size.height, 1e-3f);
 }
 
-class SkeletonTest : public ::testing::Test {
+class SkeletonTest : public testing_support::SceneFixture {
   protected:
-    void SetUp() override {
-        Director::get().reset();
-        Files::get().reset();
-        Files::get().setSearchPaths({FG_SKELETON_FIXTURES});
-        scene = Scene::create();
-        Director::get().runWithScene(scene);
-        clearRecentLogLines();
-    }
-    void TearDown() override {
-        Director::get().reset();
-        Files::get().reset();
-    }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::get().step(1.0 / 60.0);
-    }
+    SkeletonTest() : SceneFixture(FG_SKELETON_FIXTURES) {}
     SkeletonAnimation* addMonkey() {
         auto* s = SkeletonAnimation::createWithFile("fairground_monkey.json", "fairground_monkey.atlas");
         scene->addChild(s);
         return s;
     }
     static size_t logLines() { return recentLogLines().size(); }
-    Scene* scene = nullptr;
 };
 }  // namespace
 
