@@ -42,7 +42,8 @@ struct BenchAssets {
                     uint8_t* p = &rgba[(size_t(y) * size_t(side) + size_t(x)) * 4];
                     const int dx = x - side / 2, dy = y - side / 2;
                     p[0] = uint8_t(x * 255 / side), p[1] = uint8_t(y * 255 / side), p[2] = uint8_t(40 * i);
-                    p[3] = dx * dx + dy * dy < side * side / 4 ? 255 : 0;  // round art with transparent corners
+                    p[3] =
+                        dx * dx + dy * dy < side * side / 4 ? 255 : 0;  // round art with transparent corners
                 }
             eng::savePng(dir + "/art_" + std::to_string(i) + ".png", side, side, rgba.data());
         }
@@ -87,11 +88,11 @@ eng::Scene* buildBusyScene(eng::Label*& counter) {
         return int((seed >> 8) % uint32_t(range));
     };
     for (int i = 0; i < 300; ++i) {
-        const std::string picture =
-            (i % 2 ? "art_" : "missing_") + std::to_string(next(6)) + ".png";
+        const std::string picture = (i % 2 ? "art_" : "missing_") + std::to_string(next(6)) + ".png";
         eng::Sprite* s = eng::Sprite::create(picture);
         s->setPosition(float(next(1024)), float(next(768)));
-        s->setColor(eng::Color3B(uint8_t(155 + next(100)), uint8_t(155 + next(100)), uint8_t(155 + next(100))));
+        s->setColor(
+            eng::Color3B(uint8_t(155 + next(100)), uint8_t(155 + next(100)), uint8_t(155 + next(100))));
         s->setOpacity(uint8_t(180 + next(75)));
         s->setRotation(float(next(360)));
         s->setScale(0.8f + float(next(40)) / 100.0f);
@@ -99,7 +100,8 @@ eng::Scene* buildBusyScene(eng::Label*& counter) {
         scene->addChild(s);
     }
     for (int i = 0; i < 20; ++i) {
-        eng::Label* l = eng::Label::createWithTTF("Prize booth " + std::to_string(i), "", float(24 + next(24)));
+        eng::Label* l =
+            eng::Label::createWithTTF("Prize booth " + std::to_string(i), "", float(24 + next(24)));
         l->setPosition(float(next(1024)), float(next(768)));
         if (i % 3 == 0) l->enableOutline(eng::Color4B(0, 0, 0, 255), 2);
         if (i % 4 == 0) l->enableShadow();
@@ -127,7 +129,7 @@ void BM_BusyFrame1024x768(benchmark::State& state) {
     d.runWithScene(buildBusyScene(counter));
     eng::SoftwareCanvas canvas(1024, 768);
     for (int i = 0; i < 120; ++i) d.step(kFrame);  // the fountains fill up
-    eng::drawFrame(canvas);  // warm the caches: pictures decoded, texts rendered
+    eng::drawFrame(canvas);                        // warm the caches: pictures decoded, texts rendered
     int score = 0;
     for (auto _ : state) {
         counter->setString("Score " + std::to_string(++score));

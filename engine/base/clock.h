@@ -17,7 +17,7 @@ struct Date {
 };
 
 class Calendar {
-public:
+  public:
     // The process-wide instance.
     static Calendar& get();
 
@@ -27,7 +27,7 @@ public:
     void setToday(Date date);
     void clearToday();
 
-private:
+  private:
     Calendar() = default;
     mutable std::mutex _mutex;
     std::optional<Date> _injected;

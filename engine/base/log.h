@@ -10,7 +10,8 @@ namespace eng {
 enum class LogPriority { Debug, Info, Warn, Error };
 
 // Writes one line; printf-style formatting.
-void logLine(LogPriority priority, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void logLine(LogPriority priority, const char* tag, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 // Shorthands for the engine's own modules and the game.
 #define ENG_LOGD(tag, ...) ::eng::logLine(::eng::LogPriority::Debug, tag, __VA_ARGS__)
 #define ENG_LOGI(tag, ...) ::eng::logLine(::eng::LogPriority::Info, tag, __VA_ARGS__)

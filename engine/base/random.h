@@ -19,7 +19,7 @@
 namespace eng {
 
 class Random {
-public:
+  public:
     // The process-wide instance.
     static Random& get();
 
@@ -47,7 +47,7 @@ public:
     // The state of a fresh start: the default seed and no scripted values (tests).
     void reset();
 
-private:
+  private:
     Random();
     bool nextScripted(uint32_t& out);
     uint32_t pcgNext();

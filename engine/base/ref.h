@@ -1,15 +1,15 @@
 #pragma once
 // Intrusive reference counting with an automatic-release pool that the director drains once a frame.
-#include <utility>
 #include <cstddef>
 #include <new>
+#include <utility>
 
 namespace eng {
 
 // Base of every engine object that is shared by pointer. A new object has one reference; autorelease()
 // hands that reference to the pool, which releases it at the end of the frame.
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
@@ -20,10 +20,10 @@ public:
     Ref* autorelease();
     unsigned getReferenceCount() const { return _refCount; }
 
-protected:
+  protected:
     Ref() = default;
 
-private:
+  private:
     unsigned _refCount = 1;
 };
 
@@ -32,8 +32,8 @@ void drainAutoreleasePool();
 // Objects waiting in the pool (for tests).
 size_t autoreleasePoolSize();
 
-// Allocates a T, runs its build step init(args...) and hands it to the pool; a failed build deletes the object
-// and yields nullptr.
+// Allocates a T, runs its build step init(args...) and hands it to the pool; a failed build deletes the
+// object and yields nullptr.
 template <class T, class... Args>
 T* create(Args&&... args) {
     T* obj = new (std::nothrow) T();
@@ -48,13 +48,22 @@ T* create(Args&&... args) {
 // A retaining smart pointer for engine objects held by engine code.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
-    RefPtr(T* p) : _p(p) { if (_p) _p->retain(); }  // NOLINT: implicit on purpose
-    RefPtr(const RefPtr& o) : _p(o._p) { if (_p) _p->retain(); }
+    RefPtr(T* p) : _p(p) {
+        if (_p) _p->retain();
+    }  // NOLINT: implicit on purpose
+    RefPtr(const RefPtr& o) : _p(o._p) {
+        if (_p) _p->retain();
+    }
     RefPtr(RefPtr&& o) noexcept : _p(o._p) { o._p = nullptr; }
-    ~RefPtr() { if (_p) _p->release(); }
-    RefPtr& operator=(RefPtr o) noexcept { std::swap(_p, o._p); return *this; }
+    ~RefPtr() {
+        if (_p) _p->release();
+    }
+    RefPtr& operator=(RefPtr o) noexcept {
+        std::swap(_p, o._p);
+        return *this;
+    }
     T* get() const { return _p; }
     T* operator->() const { return _p; }
     T& operator*() const { return *_p; }
@@ -64,7 +73,7 @@ public:
     void reset() { RefPtr().swap(*this); }
     void swap(RefPtr& o) noexcept { std::swap(_p, o._p); }
 
-private:
+  private:
     T* _p = nullptr;
 };
 

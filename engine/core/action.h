@@ -21,7 +21,7 @@ namespace eng {
 class Node;
 
 class Action : public Ref {
-public:
+  public:
     // A fresh copy, not started.
     virtual Action* clone() const = 0;
     // The reverse action where it makes sense; a clone otherwise.
@@ -43,22 +43,22 @@ public:
     // True between startWithTarget() and stop().
     bool isStarted() const { return _started; }
 
-protected:
+  protected:
     Action() = default;
     Node* _target = nullptr;
 
-private:
+  private:
     friend class ActionManager;
     friend class Node;
     int _tag = -1;
     bool _started = false;
-    Node* _owner = nullptr;     // the node the action runs on (set by runAction)
-    uint64_t _runFrame = 0;     // frame in which it was run: it first steps in the next one
+    Node* _owner = nullptr;  // the node the action runs on (set by runAction)
+    uint64_t _runFrame = 0;  // frame in which it was run: it first steps in the next one
 };
 
 // An action with a duration that maps elapsed time to progress 0..1 through update().
 class ActionInterval : public Action {
-public:
+  public:
     void startWithTarget(Node* target) override;
     double step(double dt) override;
     bool isDone() const override;
@@ -67,13 +67,13 @@ public:
     // Applies progress t (0..1) to the target. t = 1 is applied exactly once, at the end.
     virtual void update(float t) = 0;
 
-protected:
+  protected:
     explicit ActionInterval(double duration = 0.0) { setDuration(duration); }
     // Durations come in as floats (0.1f is 0.100000001...); they are kept to the microsecond so that long
     // chains of them end on the frames their decimal values say.
     void setDuration(double d);
 
-private:
+  private:
     double _duration;
     double _elapsed = 0.0;
     bool _done = false;
@@ -81,13 +81,13 @@ private:
 
 // An action that does its work at once, in the step it is reached.
 class ActionInstant : public Action {
-public:
+  public:
     void startWithTarget(Node* target) override;
     double step(double dt) override;
     bool isDone() const override { return _done; }
     virtual void execute() = 0;
 
-private:
+  private:
     bool _done = false;
 };
 

@@ -24,7 +24,7 @@ class Scheduler;
 class ActionManager;
 
 class Director {
-public:
+  public:
     // The one director of the process.
     static Director& get();
 
@@ -89,7 +89,7 @@ public:
     // Destroys every scene and timer and returns to the first-start state (tests, a new run).
     void reset();
 
-private:
+  private:
     Director();
     ~Director();
     Director(const Director&) = delete;

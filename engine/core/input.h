@@ -29,7 +29,7 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 // A one-by-one touch listener. onBegan returns true to claim the touch: every claimer gets that touch's
 // moves and end. A swallowing listener that claims hides the touch from the listeners behind it.
 class TouchListener : public Ref {
-public:
+  public:
     static TouchListener* create();
     bool init() { return true; }
     std::function<bool(Touch*)> onBegan;
@@ -42,7 +42,7 @@ public:
     bool isEnabled() const { return _enabled; }
     Node* getNode() const { return _node; }
 
-private:
+  private:
     friend class Node;
     friend class InputDispatcher;
     bool _swallow = false;
@@ -53,8 +53,8 @@ private:
 // Binds a one-by-one listener, at `node`'s scene-graph priority, to three of its member handlers; returns it
 // so a caller can add onCancelled. The listener goes with the node.
 template <class T>
-TouchListener* listenTouches(T* node, bool (T::*began)(Touch*), void (T::*moved)(Touch*), void (T::*ended)(Touch*),
-                             bool swallow = false) {
+TouchListener* listenTouches(T* node, bool (T::*began)(Touch*), void (T::*moved)(Touch*),
+                             void (T::*ended)(Touch*), bool swallow = false) {
     TouchListener* listener = TouchListener::create();
     listener->setSwallowTouches(swallow);
     listener->onBegan = [node, began](Touch* t) { return (node->*began)(t); };
@@ -67,7 +67,7 @@ TouchListener* listenTouches(T* node, bool (T::*began)(Touch*), void (T::*moved)
 // An all-at-once listener: each callback gets the list of touches that changed in one event. It takes part
 // in the front-to-back order too: a touch swallowed by a one-by-one listener in front never reaches it.
 class TouchesListener : public Ref {
-public:
+  public:
     static TouchesListener* create();
     bool init() { return true; }
     std::function<void(const std::vector<Touch*>&)> onBegan;
@@ -76,7 +76,7 @@ public:
     std::function<void(const std::vector<Touch*>&)> onCancelled;
     Node* getNode() const { return _node; }
 
-private:
+  private:
     friend class Node;
     friend class InputDispatcher;
     Node* _node = nullptr;
@@ -84,14 +84,14 @@ private:
 
 // A key listener (the Back key, code 6).
 class KeyListener : public Ref {
-public:
+  public:
     static KeyListener* create();
     bool init() { return true; }
     std::function<void(KeyCode)> onPressed;
     std::function<void(KeyCode)> onReleased;
     Node* getNode() const { return _node; }
 
-private:
+  private:
     friend class Node;
     friend class InputDispatcher;
     Node* _node = nullptr;
@@ -99,7 +99,7 @@ private:
 
 // Queues raw input and delivers it at the start of the next frame. Owned by the director.
 class InputDispatcher {
-public:
+  public:
     // Raw input in design units; queued and delivered in order at the frame's input step.
     void touchDown(int id, const Vec2& location);
     void touchMove(int id, const Vec2& location);
@@ -123,7 +123,7 @@ public:
     // A listener's node is leaving: drop its claims.
     void forget(Ref* listener);
 
-private:
+  private:
     struct Event {
         enum Kind { Down, Move, Up, Cancel, KeyDown, KeyUp } kind;
         int id;

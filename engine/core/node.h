@@ -20,7 +20,8 @@ class TouchesListener;
 class KeyListener;
 struct Touch;
 
-// A timer's repeat count that never runs out. Any count handed over as unsigned (-1, -2) is practically the same.
+// A timer's repeat count that never runs out. Any count handed over as unsigned (-1, -2) is practically the
+// same.
 constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
 
 // What a node shows, for the state dump and tests (filled by the node types that have it).
@@ -31,7 +32,7 @@ struct NodeInfo {
 };
 
 class Node : public Ref {
-public:
+  public:
     // A member callback of a node class, for timers: void T::member(float dt).
     using Selector = void (Node::*)(float);
 
@@ -88,8 +89,8 @@ public:
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
     // A touch's location (design units) in this node's space.
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
-    // The content rectangle transformed into the parent's space; children excluded. Hidden nodes have one too.
-    // Node types whose extent is not their content size (skeletons) override it.
+    // The content rectangle transformed into the parent's space; children excluded. Hidden nodes have one
+    // too. Node types whose extent is not their content size (skeletons) override it.
     virtual Rect getBoundingBox() const;
 
     // ---- Looks ----
@@ -248,7 +249,7 @@ public:
 
     Node();
 
-private:
+  private:
     friend class ActionManager;
     friend class Scheduler;
     friend class Director;
@@ -279,9 +280,9 @@ private:
     bool _running = false;
     bool _suspended = false;
 
-    std::vector<Action*> _actions;  // retained
-    int _actionSlot = -1;           // index in the action manager's target list
-    std::vector<Ref*> _listeners;   // retained
+    std::vector<Action*> _actions;        // retained
+    int _actionSlot = -1;                 // index in the action manager's target list
+    std::vector<Ref*> _listeners;         // retained
     std::vector<Component*> _components;  // retained
 };
 
@@ -291,7 +292,7 @@ void collectDrawOrder(Node* root, std::vector<Node*>& out, bool visibleOnly);
 
 // Something attached to a node that lives and dies with it (a physics body, a scene's physics world).
 class Component : public Ref {
-public:
+  public:
     Node* getOwner() const { return _owner; }
     virtual void onAdded() {}
     virtual void onRemoved() {}
@@ -300,10 +301,10 @@ public:
     // Called on components of live scenes in the frame's physics step (seconds).
     virtual void onPhysicsStep(float dt) { (void)dt; }
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class Node;
     Node* _owner = nullptr;
 };

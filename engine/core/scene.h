@@ -11,7 +11,7 @@ enum class KeyCode : int {
 
 // The root of a running tree. Placed by its lower-left corner, content size = the window.
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
     bool init() override;
     // Runs onPhysicsStep on the scene's components (the physics world); the director calls it once a frame
@@ -25,7 +25,7 @@ public:
 // A screen of the game: content size = the window, placed by its lower-left corner, scaled and rotated
 // about its centre.
 class Layer : public Node {
-public:
+  public:
     static Layer* create();
     bool init() override;
 
@@ -36,13 +36,13 @@ public:
     virtual void onKeyReleased(KeyCode key);
     virtual void onKeyPressed(KeyCode key);
 
-private:
+  private:
     KeyListener* _keyListener = nullptr;
 };
 
 // A layer filled with one colour; its opacity is the node's opacity.
 class LayerColor : public Layer {
-public:
+  public:
     static LayerColor* create(const Color4B& color);
     static LayerColor* create(const Color4B& color, float width, float height);
     bool init() override;

@@ -9,7 +9,7 @@
 namespace eng {
 
 class Files {
-public:
+  public:
     // The process-wide instance.
     static Files& get();
 
@@ -41,7 +41,7 @@ public:
     // Forgets the search path and the writable folder (tests).
     void reset();
 
-private:
+  private:
     Files() = default;
     std::string resolve(const std::string& name, bool& refused) const;
 

@@ -18,7 +18,7 @@ using ValueVector = std::vector<Value>;
 // A property-list dictionary that keeps the file's key order. Setting a key that is already there replaces
 // its value in place (a file with a duplicate key: the last value wins, at the first key's position).
 class ValueMap {
-public:
+  public:
     using Entry = std::pair<std::string, Value>;
 
     // Number of keys; whether a key is there.
@@ -41,7 +41,7 @@ public:
     bool operator==(const ValueMap& o) const;
     bool operator!=(const ValueMap& o) const { return !(*this == o); }
 
-private:
+  private:
     std::vector<Entry> _entries;
     std::unordered_map<std::string, size_t> _index;  // key -> position in _entries
 };
@@ -49,7 +49,7 @@ private:
 // One property-list value. The as...() accessors convert instead of failing: a type that has no sensible
 // conversion gives 0, false, "" or an empty container.
 class Value {
-public:
+  public:
     enum class Type { Null, Bool, Integer, Real, String, Vector, Map };
 
     // A null value, or one of the given type. Implicit, so maps and vectors can be written as literals.
@@ -88,7 +88,7 @@ public:
     bool operator==(const Value& o) const;
     bool operator!=(const Value& o) const { return !(*this == o); }
 
-private:
+  private:
     Type _type = Type::Null;
     bool _bool = false;
     int64_t _int = 0;

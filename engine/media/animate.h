@@ -9,17 +9,18 @@ namespace eng {
 
 class Sprite;
 
-// Shows pictures[k] from k x delay seconds on, for `loops` rounds (duration = frames x delay x loops). The list
-// may repeat names (1, 2, 3, 4, 3, 4). The sprite's content size follows the frame shown. At the end the last
-// frame stays, or with restoreOriginalFrame the picture the sprite had when the action started comes back
-// (also when the action is stopped early). On a node that is not a Sprite it does nothing.
+// Shows pictures[k] from k x delay seconds on, for `loops` rounds (duration = frames x delay x loops). The
+// list may repeat names (1, 2, 3, 4, 3, 4). The sprite's content size follows the frame shown. At the end the
+// last frame stays, or with restoreOriginalFrame the picture the sprite had when the action started comes
+// back (also when the action is stopped early). On a node that is not a Sprite it does nothing.
 class Animate : public ActionInterval {
-public:
+  public:
     // delayPerFrame in seconds; loops 0 counts as 1.
     static Animate* create(const std::vector<std::string>& pictures, float delayPerFrame, unsigned loops = 1,
                            bool restoreOriginalFrame = false);
     // File names from a pattern with one integer field ("coin_%d.png", "coin_%02d.png"), first to last
-    // inclusive (counting down when first > last). A pattern without a field gives an empty list and a log line.
+    // inclusive (counting down when first > last). A pattern without a field gives an empty list and a log
+    // line.
     static std::vector<std::string> numberedFrames(const std::string& pattern, int first, int last);
 
     Action* clone() const override;
@@ -38,7 +39,7 @@ public:
     // Index into getFrames() of the frame shown, -1 before the first.
     int getCurrentFrameIndex() const { return _shown; }
 
-private:
+  private:
     Animate(double duration) : ActionInterval(duration) {}
     void show(int index);
 

@@ -23,12 +23,13 @@ struct BMFontGlyph {
 // A parsed .fnt file.
 struct BMFont {
     std::string face;
-    float size = 0.0f;  // info size: the font size the file was made at (the sign some tools write is dropped)
+    float size =
+        0.0f;  // info size: the font size the file was made at (the sign some tools write is dropped)
     int lineHeight = 0;
     int base = 0;
-    int scaleW = 0, scaleH = 0;  // page picture size as the file states it
+    int scaleW = 0, scaleH = 0;      // page picture size as the file states it
     std::vector<std::string> pages;  // page files by id, as written (relative to the .fnt file's folder)
-    std::unordered_map<uint32_t, BMFontGlyph> glyphs;  // by Unicode code point
+    std::unordered_map<uint32_t, BMFontGlyph> glyphs;      // by Unicode code point
     std::map<std::pair<uint32_t, uint32_t>, int> kerning;  // (first, second) -> extra advance
 
     // The glyph of a code point, or nullptr; the extra advance between two code points (pixels).

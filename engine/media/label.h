@@ -18,24 +18,26 @@ enum class TextVAlignment { TOP = 0, CENTER = 1, BOTTOM = 2 };
 
 // A node showing text; anchor (0.5, 0.5).
 class Label : public Node {
-public:
+  public:
     // A TrueType label. fontFile is the exact asset name (spaces allowed); fontSize in design units.
-    // dimensions: a box in design units (width 0: one line per "\n", as wide as the text; height 0: as tall as
-    // the text); text wraps at a box width > 0.
+    // dimensions: a box in design units (width 0: one line per "\n", as wide as the text; height 0: as tall
+    // as the text); text wraps at a box width > 0.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size::ZERO, TextHAlignment hAlign = TextHAlignment::LEFT,
+                                const Size& dimensions = Size::ZERO,
+                                TextHAlignment hAlign = TextHAlignment::LEFT,
                                 TextVAlignment vAlign = TextVAlignment::TOP);
     // A bitmap-font label from a .fnt file; maxLineWidth 0 means no limit (design units).
     static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
                                    TextHAlignment hAlign = TextHAlignment::LEFT, float maxLineWidth = 0.0f);
     // A label in the fallback font (sizes are estimated).
-    static Label* createWithSystemFont(const std::string& text, float fontSize, const Size& dimensions = Size::ZERO,
+    static Label* createWithSystemFont(const std::string& text, float fontSize,
+                                       const Size& dimensions = Size::ZERO,
                                        TextHAlignment hAlign = TextHAlignment::LEFT,
                                        TextVAlignment vAlign = TextVAlignment::TOP);
     // Build steps (the create functions call them); an empty label in the fallback font, anchor (0.5, 0.5).
     bool init() override;
-    bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
-                     TextHAlignment hAlign, TextVAlignment vAlign);
+    bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                     const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
     bool initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign,
                         float maxLineWidth);
 
@@ -97,7 +99,7 @@ public:
     void draw(Canvas& canvas, const Affine& toWorld) override;
     void inspect(NodeInfo& info) const override;
 
-private:
+  private:
     enum class Kind { TTF, BMFont, System };
 
     void relayout();

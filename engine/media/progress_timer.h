@@ -14,7 +14,7 @@ namespace eng {
 // whose bar change rate is 1; an axis with rate 0 always shows in full. Defaults: midpoint (0.5, 0.5),
 // change rate (1, 1), percentage 0, anchor (0.5, 0.5). The node's colour and opacity multiply the sprite's.
 class ProgressTimer : public Node {
-public:
+  public:
     // Only bars are drawn.
     enum class Type { Bar };
 
@@ -48,11 +48,12 @@ public:
     // The part of the picture shown, as fractions of its width and height (origin bottom left).
     Rect getShownFraction() const;
 
-    // Draws the shown part through Canvas::drawPicture's source rectangle; inspect reports picture and percent.
+    // Draws the shown part through Canvas::drawPicture's source rectangle; inspect reports picture and
+    // percent.
     void draw(Canvas& canvas, const Affine& toWorld) override;
     void inspect(NodeInfo& info) const override;
 
-private:
+  private:
     void syncContentSize();
 
     RefPtr<Sprite> _sprite;
@@ -65,14 +66,14 @@ private:
 // Moves a progress bar's percentage from its value when the action starts to `percent` over `duration`
 // seconds. On a node that is not a ProgressTimer it does nothing.
 class ProgressTo : public ActionInterval {
-public:
+  public:
     static ProgressTo* create(float duration, float percent);
     // The usual action hooks (see ActionInterval).
     Action* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     explicit ProgressTo(double d) : ActionInterval(d) {}
     ProgressTimer* _bar = nullptr;
     float _from = 0.0f, _to = 0.0f;
@@ -80,7 +81,7 @@ private:
 
 // Moves a progress bar's percentage from `from` to `to` over `duration` seconds.
 class ProgressFromTo : public ActionInterval {
-public:
+  public:
     static ProgressFromTo* create(float duration, float from, float to);
     // The usual action hooks; the reverse runs from `to` back to `from`.
     Action* clone() const override;
@@ -88,7 +89,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+  private:
     explicit ProgressFromTo(double d) : ActionInterval(d) {}
     ProgressTimer* _bar = nullptr;
     float _from = 0.0f, _to = 0.0f;

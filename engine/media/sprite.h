@@ -8,7 +8,7 @@
 namespace eng {
 
 class Sprite : public Node {
-public:
+  public:
     // A sprite showing `picture`; never nullptr for a missing picture (it gets the default size).
     static Sprite* create(const std::string& picture);
     // An empty sprite: no picture, content size 0.
@@ -31,7 +31,7 @@ public:
     void draw(Canvas& canvas, const Affine& toWorld) override;
     void inspect(NodeInfo& info) const override;
 
-protected:
+  protected:
     std::string _picture;
     bool _flippedX = false;
     bool _flippedY = false;

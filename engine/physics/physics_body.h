@@ -38,7 +38,7 @@ namespace eng {
 class PhysicsWorld;
 
 class PhysicsBody : public Component {
-public:
+  public:
     // An empty dynamic body; add shapes with addShape().
     static PhysicsBody* create();
     // An empty non-dynamic body of infinite mass and moment (a drag anchor, a wall built from shapes).
@@ -143,7 +143,7 @@ public:
     PhysicsBody() = default;
     ~PhysicsBody() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class PhysicsShape;
     friend class PhysicsJointPin;

@@ -44,7 +44,7 @@ struct PhysicsMaterial {
 // never does. A contact reaches the contact listeners only when each shape's category shares a bit with the
 // other's contact-test mask.
 class PhysicsShape : public Ref {
-public:
+  public:
     enum class Type { Circle, Box, Polygon, EdgeBox };
 
     Type getType() const { return _type; }
@@ -80,7 +80,7 @@ public:
 
     PhysicsShape() = default;
 
-protected:
+  protected:
     bool initShape(Type type, const PhysicsMaterial& material, const Vec2& offset);
     // The Box2D sections of the shape at a world scale, in metres relative to the body's origin.
     void buildSections(const Vec2& scale, std::vector<ShapeSection>& out) const;
@@ -93,7 +93,7 @@ protected:
     // Box, polygon and edge box: the outline relative to the body's origin, offset included.
     std::vector<Vec2> _points;
 
-private:
+  private:
     friend class PhysicsBody;
     friend class PhysicsWorld;
 
@@ -110,7 +110,7 @@ private:
 
 // A circle of `radius` design units centred at `offset`.
 class PhysicsShapeCircle : public PhysicsShape {
-public:
+  public:
     static PhysicsShapeCircle* create(float radius, const PhysicsMaterial& material = PhysicsMaterial(),
                                       const Vec2& offset = Vec2::ZERO);
     bool init(float radius, const PhysicsMaterial& material, const Vec2& offset);
@@ -119,13 +119,13 @@ public:
 
 // An axis-aligned box of `size` centred at `offset`.
 class PhysicsShapeBox : public PhysicsShape {
-public:
+  public:
     static PhysicsShapeBox* create(const Size& size, const PhysicsMaterial& material = PhysicsMaterial(),
                                    const Vec2& offset = Vec2::ZERO);
     bool init(const Size& size, const PhysicsMaterial& material, const Vec2& offset);
     const Size& getSize() const { return _size; }
 
-private:
+  private:
     Size _size;
 };
 
@@ -133,7 +133,7 @@ private:
 // replaced by its convex hull and one with more than 8 corners is split into sections; both are logged.
 // Fewer than 3 distinct points yield nullptr.
 class PhysicsShapePolygon : public PhysicsShape {
-public:
+  public:
     static PhysicsShapePolygon* create(const Vec2* points, int count,
                                        const PhysicsMaterial& material = PhysicsMaterial(),
                                        const Vec2& offset = Vec2::ZERO);
@@ -148,14 +148,14 @@ public:
 // The four sides of a box of `size` centred at `offset`, as edges `borderWidth` thick: a frame that keeps
 // things inside or out, with no mass of its own.
 class PhysicsShapeEdgeBox : public PhysicsShape {
-public:
+  public:
     static PhysicsShapeEdgeBox* create(const Size& size, const PhysicsMaterial& material = PhysicsMaterial(),
                                        float borderWidth = 1.0f, const Vec2& offset = Vec2::ZERO);
     bool init(const Size& size, const PhysicsMaterial& material, float borderWidth, const Vec2& offset);
     const Size& getSize() const { return _size; }
     float getBorderWidth() const { return _radius; }
 
-private:
+  private:
     Size _size;
 };
 

@@ -35,7 +35,7 @@ namespace eng {
 
 // One contact between two shapes, handed to the callbacks; valid only during the call.
 class PhysicsContact {
-public:
+  public:
     PhysicsShape* getShapeA() const { return _shapeA; }
     PhysicsShape* getShapeB() const { return _shapeB; }
     PhysicsBody* getBodyA() const { return _shapeA->getBody(); }
@@ -54,7 +54,7 @@ public:
     PhysicsContact(PhysicsShape* a, PhysicsShape* b, b2Contact* contact)
         : _shapeA(a), _shapeB(b), _b2(contact) {}
 
-private:
+  private:
     friend class PhysicsWorld;
     PhysicsShape* _shapeA;
     PhysicsShape* _shapeB;
@@ -64,7 +64,7 @@ private:
 
 // The game's contact callbacks; any may be left empty (begin and pre-solve then answer true).
 class PhysicsContactListener : public Ref {
-public:
+  public:
     static PhysicsContactListener* create();
     bool init() { return true; }
 
@@ -80,7 +80,7 @@ public:
 
 // A joint between two bodies; added to and removed from a world.
 class PhysicsJoint : public Ref {
-public:
+  public:
     PhysicsBody* getBodyA() const { return _bodyA.get(); }
     PhysicsBody* getBodyB() const { return _bodyB.get(); }
     // The world the joint was added to, or nullptr.
@@ -88,12 +88,12 @@ public:
     void removeFromWorld();
     ~PhysicsJoint() override;
 
-protected:
+  protected:
     PhysicsJoint() = default;
     RefPtr<PhysicsBody> _bodyA, _bodyB;
     b2Joint* _b2 = nullptr;  // once built
 
-private:
+  private:
     friend class PhysicsWorld;
     // Builds the Box2D joint once both bodies are in the world.
     virtual b2Joint* build(b2World& world) = 0;
@@ -108,7 +108,7 @@ private:
 // the maximum force, so it swings and follows; between two dynamic bodies it is a rigid pin (no force
 // limit). A released body keeps its velocity.
 class PhysicsJointPin : public PhysicsJoint {
-public:
+  public:
     static PhysicsJointPin* construct(PhysicsBody* a, PhysicsBody* b, const Vec2& worldAnchor);
     bool init(PhysicsBody* a, PhysicsBody* b, const Vec2& worldAnchor);
 
@@ -121,7 +121,7 @@ public:
 
     PhysicsJointPin() = default;
 
-private:
+  private:
     b2Joint* build(b2World& world) override;
     void beforeStep() override;
 
@@ -135,7 +135,7 @@ private:
 };
 
 class PhysicsWorld : public Component {
-public:
+  public:
     static constexpr int kVelocityIterations = 8;
     static constexpr int kPositionIterations = 3;
 
@@ -174,7 +174,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     friend class PhysicsBody;
     friend class PhysicsShape;
     friend class PhysicsJoint;

@@ -18,7 +18,7 @@ namespace eng {
 
 // One argument of a Java call: a string (Java String) or an int (Java int or boolean).
 class JavaArg {
-public:
+  public:
     // Implicit, so calls read like Java: callStaticVoid(cls, "setScore", "(I)V", {42}).
     JavaArg(std::string s) : _isString(true), _string(std::move(s)) {}  // NOLINT: implicit on purpose
     JavaArg(const char* s) : _isString(true), _string(s ? s : "") {}    // NOLINT
@@ -32,7 +32,7 @@ public:
     // The argument as the call log shows it: the string itself or the int in decimal.
     std::string toString() const { return _isString ? _string : std::to_string(_int); }
 
-private:
+  private:
     bool _isString;
     std::string _string;
     int _int = 0;
@@ -60,7 +60,7 @@ using JavaHandler = std::function<std::string(const std::vector<JavaArg>& args)>
 using JavaFallback = std::function<std::string(const JavaMethod& method, const std::vector<JavaArg>& args)>;
 
 class JavaBridge {
-public:
+  public:
     // The process-wide instance.
     static JavaBridge& get();
 
@@ -91,7 +91,7 @@ public:
     // Forgets every handler, the fallback and the call log (tests).
     void reset();
 
-private:
+  private:
     JavaBridge() = default;
     std::optional<std::string> call(const std::string& classPath, const std::string& name,
                                     const std::string& signature, const std::vector<JavaArg>& args,

@@ -35,7 +35,7 @@ std::string joinLines(const std::vector<std::string>& lines);
 
 // Which font file text is drawn and measured with, remembered per name.
 class FontCache {
-public:
+  public:
     // The process-wide cache.
     static FontCache& get();
 
@@ -49,7 +49,7 @@ public:
     // Forgets every font and rendered text (tests, new asset folders).
     void reset();
 
-private:
+  private:
     FontCache() = default;
     std::unordered_map<std::string, std::string> _gamePaths;
     int _fallbackState = 0;  // 0 not tried, 1 loads, -1 missing

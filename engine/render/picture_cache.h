@@ -1,7 +1,7 @@
 #pragma once
-// Picture sizes and pixels by file name. A picture's size comes from the PNG in an asset folder, else from the
-// placeholder pack's size table "picture_sizes.json", else a default size (one log line per unknown name), so
-// every sprite has a box whether or not the art is on the machine.
+// Picture sizes and pixels by file name. A picture's size comes from the PNG in an asset folder, else from
+// the placeholder pack's size table "picture_sizes.json", else a default size (one log line per unknown
+// name), so every sprite has a box whether or not the art is on the machine.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,12 +19,13 @@ struct Image {
     std::vector<uint8_t> rgba;
 };
 
-// Decodes a PNG file into RGBA8; false with the reason in *error (when given) for a missing or malformed file.
+// Decodes a PNG file into RGBA8; false with the reason in *error (when given) for a missing or malformed
+// file.
 bool decodePngFile(const std::string& path, Image& out, std::string* error = nullptr);
 
 // The process-wide store of picture sizes and decoded pixels.
 class PictureCache {
-public:
+  public:
     // The size given to a picture that is neither an asset file nor in the size table (design units).
     static constexpr float kDefaultSide = 100.0f;
     // The size table's asset name.
@@ -47,7 +48,7 @@ public:
     // Forgets every picture and reads the size table again on next use (tests, new asset folders).
     void reset();
 
-private:
+  private:
     PictureCache() = default;
     struct Entry {
         bool sizeKnown = false;

@@ -12,10 +12,10 @@
 
 namespace eng {
 
-
 class SoftwareCanvas : public Canvas {
-public:
-    // A canvas of widthPixels x heightPixels showing the director's design size, cleared to transparent black.
+  public:
+    // A canvas of widthPixels x heightPixels showing the director's design size, cleared to transparent
+    // black.
     SoftwareCanvas(int widthPixels, int heightPixels);
     // The same with an explicit design size (design units).
     SoftwareCanvas(int widthPixels, int heightPixels, const Size& designSize);
@@ -55,7 +55,7 @@ public:
     // Placeholder colour for a picture name (stable across runs; alpha 255).
     static Color4B placeholderColor(const std::string& picture);
 
-private:
+  private:
     struct Box {
         int x0, y0, x1, y1;  // pixels, half-open
     };
@@ -72,8 +72,8 @@ private:
         std::shared_ptr<const Image> image;
     };
     void fillQuad(const Affine& toPixels, const Rect& local, Color4B color);
-    void drawImage(const Affine& toPixels, std::shared_ptr<const Image> img, const Rect& local, const Rect& source,
-                   Color3B tint, uint8_t opacity, bool flipX);
+    void drawImage(const Affine& toPixels, std::shared_ptr<const Image> img, const Rect& local,
+                   const Rect& source, Color3B tint, uint8_t opacity, bool flipX);
     // Carry out one command inside a part of the picture (its clip cut to a band).
     void runClear(const Command& cmd, const Box& box) const;
     void runFill(const Command& cmd, const Box& box) const;

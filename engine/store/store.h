@@ -24,7 +24,7 @@ namespace eng {
 using StoreValue = std::variant<int64_t, bool, std::string, double>;
 
 class KeyValueStore {
-public:
+  public:
     // The process-wide instance.
     static KeyValueStore& get();
 
@@ -70,7 +70,7 @@ public:
     // Forgets everything without writing: no folder, no values, write count 0 (tests).
     void reset();
 
-private:
+  private:
     KeyValueStore() = default;
     void setValue(const std::string& key, StoreValue value);
     const StoreValue* lookup(const std::string& key) const;

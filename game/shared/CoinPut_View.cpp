@@ -109,8 +109,8 @@ bool CoinPut_View::init() {
     viewGetScale(this);
     Zorbix::removeZorbixRewardListener();
 
-    TouchListener* listener = eng::listenTouches(this, &CoinPut_View::onTouchesBegan,
-                                                 &CoinPut_View::onTouchesMoved, &CoinPut_View::onTouchesEnded);
+    TouchListener* listener = eng::listenTouches(
+        this, &CoinPut_View::onTouchesBegan, &CoinPut_View::onTouchesMoved, &CoinPut_View::onTouchesEnded);
     // A cancelled drag ends like a release: the coin goes home.
     listener->onCancelled = [this](Touch* t) { onTouchesEnded(t); };
     return true;

@@ -14,7 +14,7 @@
 namespace testing_support {
 
 class SceneFixture : public ::testing::Test {
-protected:
+  protected:
     explicit SceneFixture(std::string fixtures) : _fixtures(std::move(fixtures)) {}
 
     void SetUp() override {
@@ -35,7 +35,7 @@ protected:
 
     eng::Scene* scene = nullptr;
 
-private:
+  private:
     std::string _fixtures;
 };
 

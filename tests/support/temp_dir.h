@@ -5,7 +5,7 @@
 namespace testing_support {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -17,7 +17,7 @@ public:
     // Writes text into a file of the folder and returns its path.
     std::string write(const std::string& name, const std::string& text) const;
 
-private:
+  private:
     std::string _path;
 };
 

@@ -32,8 +32,10 @@ Affine Affine::inverse() const {
 Rect Affine::applyToRect(const Rect& rect) const {
     const double x0 = rect.origin.x, y0 = rect.origin.y;
     const double x1 = x0 + rect.size.width, y1 = y0 + rect.size.height;
-    const double xs[4] = {a * x0 + c * y0 + tx, a * x1 + c * y0 + tx, a * x0 + c * y1 + tx, a * x1 + c * y1 + tx};
-    const double ys[4] = {b * x0 + d * y0 + ty, b * x1 + d * y0 + ty, b * x0 + d * y1 + ty, b * x1 + d * y1 + ty};
+    const double xs[4] = {a * x0 + c * y0 + tx, a * x1 + c * y0 + tx, a * x0 + c * y1 + tx,
+                          a * x1 + c * y1 + tx};
+    const double ys[4] = {b * x0 + d * y0 + ty, b * x1 + d * y0 + ty, b * x0 + d * y1 + ty,
+                          b * x1 + d * y1 + ty};
     const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
     const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
     return Rect(static_cast<float>(minX), static_cast<float>(minY), static_cast<float>(maxX - minX),

@@ -32,6 +32,8 @@ void drainAutoreleasePool() {
     }
 }
 
-size_t autoreleasePoolSize() { return pool().size(); }
+size_t autoreleasePoolSize() {
+    return pool().size();
+}
 
 }  // namespace eng

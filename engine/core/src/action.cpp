@@ -43,7 +43,9 @@ double ActionInterval::step(double dt) {
     return 0.0;
 }
 
-bool ActionInterval::isDone() const { return _done; }
+bool ActionInterval::isDone() const {
+    return _done;
+}
 
 void ActionInstant::startWithTarget(Node* target) {
     Action::startWithTarget(target);

@@ -18,7 +18,9 @@ T* pooled(T* a) {
     return a;
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     const float v = float(a) + (float(b) - float(a)) * t;
@@ -33,7 +35,9 @@ MoveTo* MoveTo::create(float duration, const Vec2& position) {
     a->_end = position;
     return pooled(a);
 }
-Action* MoveTo::clone() const { return MoveTo::create(float(getDuration()), _end); }
+Action* MoveTo::clone() const {
+    return MoveTo::create(float(getDuration()), _end);
+}
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _start = target->getPosition();
@@ -48,8 +52,12 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta) {
     a->_delta = delta;
     return pooled(a);
 }
-Action* MoveBy::clone() const { return MoveBy::create(float(getDuration()), _delta); }
-Action* MoveBy::reverse() const { return MoveBy::create(float(getDuration()), -_delta); }
+Action* MoveBy::clone() const {
+    return MoveBy::create(float(getDuration()), _delta);
+}
+Action* MoveBy::reverse() const {
+    return MoveBy::create(float(getDuration()), -_delta);
+}
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _start = _lastSet = target->getPosition();
@@ -76,8 +84,12 @@ JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jump
     a->_jumps = jumps < 1 ? 1 : jumps;
     return pooled(a);
 }
-Action* JumpBy::clone() const { return JumpBy::create(float(getDuration()), _delta, _height, _jumps); }
-Action* JumpBy::reverse() const { return JumpBy::create(float(getDuration()), -_delta, _height, _jumps); }
+Action* JumpBy::clone() const {
+    return JumpBy::create(float(getDuration()), _delta, _height, _jumps);
+}
+Action* JumpBy::reverse() const {
+    return JumpBy::create(float(getDuration()), -_delta, _height, _jumps);
+}
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _start = _lastSet = target->getPosition();
@@ -102,7 +114,9 @@ JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int j
     a->_jumps = jumps < 1 ? 1 : jumps;
     return pooled(a);
 }
-Action* JumpTo::clone() const { return JumpTo::create(float(getDuration()), _end, _height, _jumps); }
+Action* JumpTo::clone() const {
+    return JumpTo::create(float(getDuration()), _end, _height, _jumps);
+}
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
     _delta = _end - target->getPosition();
@@ -110,14 +124,18 @@ void JumpTo::startWithTarget(Node* target) {
 
 // ---- Scale ----
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     auto* a = new ScaleTo(duration);
     a->_endX = scaleX;
     a->_endY = scaleY;
     return pooled(a);
 }
-Action* ScaleTo::clone() const { return ScaleTo::create(float(getDuration()), _endX, _endY); }
+Action* ScaleTo::clone() const {
+    return ScaleTo::create(float(getDuration()), _endX, _endY);
+}
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _startX = target->getScaleX();
@@ -134,16 +152,21 @@ void ScaleTo::update(float t) {
     _target->Node::setScaleY(lerp(_startY, _endY, t));
 }
 
-ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleBy* ScaleBy::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
     auto* a = new ScaleBy(duration);
     a->_byX = scaleX;
     a->_byY = scaleY;
     return pooled(a);
 }
-Action* ScaleBy::clone() const { return ScaleBy::create(float(getDuration()), _byX, _byY); }
+Action* ScaleBy::clone() const {
+    return ScaleBy::create(float(getDuration()), _byX, _byY);
+}
 Action* ScaleBy::reverse() const {
-    return ScaleBy::create(float(getDuration()), _byX != 0 ? 1.0f / _byX : 0.0f, _byY != 0 ? 1.0f / _byY : 0.0f);
+    return ScaleBy::create(float(getDuration()), _byX != 0 ? 1.0f / _byX : 0.0f,
+                           _byY != 0 ? 1.0f / _byY : 0.0f);
 }
 void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);
@@ -158,7 +181,9 @@ RotateTo* RotateTo::create(float duration, float degrees) {
     a->_end = degrees;
     return pooled(a);
 }
-Action* RotateTo::clone() const { return RotateTo::create(float(getDuration()), _end); }
+Action* RotateTo::clone() const {
+    return RotateTo::create(float(getDuration()), _end);
+}
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _start = target->getRotation();
@@ -178,8 +203,12 @@ RotateBy* RotateBy::create(float duration, float degrees) {
     a->_delta = degrees;
     return pooled(a);
 }
-Action* RotateBy::clone() const { return RotateBy::create(float(getDuration()), _delta); }
-Action* RotateBy::reverse() const { return RotateBy::create(float(getDuration()), -_delta); }
+Action* RotateBy::clone() const {
+    return RotateBy::create(float(getDuration()), _delta);
+}
+Action* RotateBy::reverse() const {
+    return RotateBy::create(float(getDuration()), -_delta);
+}
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _start = _lastSet = target->getRotation();
@@ -199,7 +228,9 @@ Rotate3DTo* Rotate3DTo::create(float duration, const Vec3& degrees) {
     a->_end = degrees;
     return pooled(a);
 }
-Action* Rotate3DTo::clone() const { return Rotate3DTo::create(float(getDuration()), _end); }
+Action* Rotate3DTo::clone() const {
+    return Rotate3DTo::create(float(getDuration()), _end);
+}
 void Rotate3DTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _start = target->getRotation3D();
@@ -220,7 +251,9 @@ FadeTo* FadeTo::create(float duration, uint8_t opacity) {
     a->_end = opacity;
     return pooled(a);
 }
-Action* FadeTo::clone() const { return FadeTo::create(float(getDuration()), _end); }
+Action* FadeTo::clone() const {
+    return FadeTo::create(float(getDuration()), _end);
+}
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _start = target->getOpacity();
@@ -235,23 +268,33 @@ FadeIn* FadeIn::create(float duration) {
     a->_end = 255;
     return pooled(a);
 }
-Action* FadeIn::clone() const { return FadeIn::create(float(getDuration())); }
-Action* FadeIn::reverse() const { return FadeOut::create(float(getDuration())); }
+Action* FadeIn::clone() const {
+    return FadeIn::create(float(getDuration()));
+}
+Action* FadeIn::reverse() const {
+    return FadeOut::create(float(getDuration()));
+}
 
 FadeOut* FadeOut::create(float duration) {
     auto* a = new FadeOut(duration);
     a->_end = 0;
     return pooled(a);
 }
-Action* FadeOut::clone() const { return FadeOut::create(float(getDuration())); }
-Action* FadeOut::reverse() const { return FadeIn::create(float(getDuration())); }
+Action* FadeOut::clone() const {
+    return FadeOut::create(float(getDuration()));
+}
+Action* FadeOut::reverse() const {
+    return FadeIn::create(float(getDuration()));
+}
 
 TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
     auto* a = new TintTo(duration);
     a->_end = Color3B(r, g, b);
     return pooled(a);
 }
-Action* TintTo::clone() const { return TintTo::create(float(getDuration()), _end.r, _end.g, _end.b); }
+Action* TintTo::clone() const {
+    return TintTo::create(float(getDuration()), _end.r, _end.g, _end.b);
+}
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _start = target->getColor();
@@ -263,11 +306,16 @@ void TintTo::update(float t) {
         return;
     }
     t = std::max(0.0f, t);
-    _target->setColor(Color3B(lerpByte(_start.r, _end.r, t), lerpByte(_start.g, _end.g, t), lerpByte(_start.b, _end.b, t)));
+    _target->setColor(
+        Color3B(lerpByte(_start.r, _end.r, t), lerpByte(_start.g, _end.g, t), lerpByte(_start.b, _end.b, t)));
 }
 
-DelayTime* DelayTime::create(float duration) { return pooled(new DelayTime(duration)); }
-Action* DelayTime::clone() const { return DelayTime::create(float(getDuration())); }
+DelayTime* DelayTime::create(float duration) {
+    return pooled(new DelayTime(duration));
+}
+Action* DelayTime::clone() const {
+    return DelayTime::create(float(getDuration()));
+}
 
 // ---- Instants ----
 
@@ -276,27 +324,45 @@ Place* Place::create(const Vec2& position) {
     a->_position = position;
     return pooled(a);
 }
-Action* Place::clone() const { return Place::create(_position); }
+Action* Place::clone() const {
+    return Place::create(_position);
+}
 void Place::execute() {
     if (_target) _target->Node::setPosition(_position);
 }
 
-Show* Show::create() { return pooled(new Show()); }
-Action* Show::clone() const { return Show::create(); }
-Action* Show::reverse() const { return Hide::create(); }
+Show* Show::create() {
+    return pooled(new Show());
+}
+Action* Show::clone() const {
+    return Show::create();
+}
+Action* Show::reverse() const {
+    return Hide::create();
+}
 void Show::execute() {
     if (_target) _target->setVisible(true);
 }
 
-Hide* Hide::create() { return pooled(new Hide()); }
-Action* Hide::clone() const { return Hide::create(); }
-Action* Hide::reverse() const { return Show::create(); }
+Hide* Hide::create() {
+    return pooled(new Hide());
+}
+Action* Hide::clone() const {
+    return Hide::create();
+}
+Action* Hide::reverse() const {
+    return Show::create();
+}
 void Hide::execute() {
     if (_target) _target->setVisible(false);
 }
 
-RemoveSelf* RemoveSelf::create() { return pooled(new RemoveSelf()); }
-Action* RemoveSelf::clone() const { return RemoveSelf::create(); }
+RemoveSelf* RemoveSelf::create() {
+    return pooled(new RemoveSelf());
+}
+Action* RemoveSelf::clone() const {
+    return RemoveSelf::create();
+}
 void RemoveSelf::execute() {
     if (_target) _target->removeFromParent();
 }
@@ -306,7 +372,9 @@ CallFunc* CallFunc::create(std::function<void()> function) {
     a->_function = std::move(function);
     return pooled(a);
 }
-Action* CallFunc::clone() const { return CallFunc::create(_function); }
+Action* CallFunc::clone() const {
+    return CallFunc::create(_function);
+}
 void CallFunc::execute() {
     if (_function) {
         // The closure may stop this very action (and so release it): call a copy.
@@ -408,7 +476,9 @@ void Sequence::update(float t) {
 
 // ---- Spawn ----
 
-Spawn* Spawn::create(std::initializer_list<Action*> actions) { return create(std::vector<Action*>(actions)); }
+Spawn* Spawn::create(std::initializer_list<Action*> actions) {
+    return create(std::vector<Action*>(actions));
+}
 
 Spawn* Spawn::create(const std::vector<Action*>& actions) {
     auto* s = new Spawn();
@@ -505,8 +575,12 @@ Repeat* Repeat::create(Action* action, unsigned times) {
     return pooled(r);
 }
 
-Action* Repeat::clone() const { return Repeat::create(_inner ? _inner->clone() : nullptr, _times); }
-Action* Repeat::reverse() const { return Repeat::create(_inner ? _inner->reverse() : nullptr, _times); }
+Action* Repeat::clone() const {
+    return Repeat::create(_inner ? _inner->clone() : nullptr, _times);
+}
+Action* Repeat::reverse() const {
+    return Repeat::create(_inner ? _inner->reverse() : nullptr, _times);
+}
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -551,8 +625,12 @@ RepeatForever* RepeatForever::create(Action* action) {
     return pooled(r);
 }
 
-Action* RepeatForever::clone() const { return RepeatForever::create(_inner ? _inner->clone() : nullptr); }
-Action* RepeatForever::reverse() const { return RepeatForever::create(_inner ? _inner->reverse() : nullptr); }
+Action* RepeatForever::clone() const {
+    return RepeatForever::create(_inner ? _inner->clone() : nullptr);
+}
+Action* RepeatForever::reverse() const {
+    return RepeatForever::create(_inner ? _inner->reverse() : nullptr);
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -587,7 +665,8 @@ double RepeatForever::step(double dt) {
 
 // ---- Easing ----
 
-EaseAction::EaseAction(ActionInterval* inner) : ActionInterval(inner ? inner->getDuration() : 0.0), _inner(inner) {}
+EaseAction::EaseAction(ActionInterval* inner)
+    : ActionInterval(inner ? inner->getDuration() : 0.0), _inner(inner) {}
 
 void EaseAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -607,16 +686,22 @@ namespace {
 constexpr float kBack = 1.70158f;
 }
 
-EaseBackIn* EaseBackIn::create(ActionInterval* inner) { return pooled(new EaseBackIn(inner)); }
+EaseBackIn* EaseBackIn::create(ActionInterval* inner) {
+    return pooled(new EaseBackIn(inner));
+}
 Action* EaseBackIn::clone() const {
     return EaseBackIn::create(static_cast<ActionInterval*>(_inner->clone()));
 }
 Action* EaseBackIn::reverse() const {
     return EaseBackOut::create(static_cast<ActionInterval*>(_inner->reverse()));
 }
-float EaseBackIn::ease(float t) const { return t * t * ((kBack + 1.0f) * t - kBack); }
+float EaseBackIn::ease(float t) const {
+    return t * t * ((kBack + 1.0f) * t - kBack);
+}
 
-EaseBackOut* EaseBackOut::create(ActionInterval* inner) { return pooled(new EaseBackOut(inner)); }
+EaseBackOut* EaseBackOut::create(ActionInterval* inner) {
+    return pooled(new EaseBackOut(inner));
+}
 Action* EaseBackOut::clone() const {
     return EaseBackOut::create(static_cast<ActionInterval*>(_inner->clone()));
 }
@@ -628,7 +713,9 @@ float EaseBackOut::ease(float t) const {
     return t * t * ((kBack + 1.0f) * t + kBack) + 1.0f;
 }
 
-EaseBackInOut* EaseBackInOut::create(ActionInterval* inner) { return pooled(new EaseBackInOut(inner)); }
+EaseBackInOut* EaseBackInOut::create(ActionInterval* inner) {
+    return pooled(new EaseBackInOut(inner));
+}
 Action* EaseBackInOut::clone() const {
     return EaseBackInOut::create(static_cast<ActionInterval*>(_inner->clone()));
 }

@@ -23,7 +23,8 @@ Director& Director::get() {
     return *director;
 }
 
-Director::Director() : _scheduler(std::make_unique<Scheduler>()), _actions(std::make_unique<ActionManager>()) {}
+Director::Director()
+    : _scheduler(std::make_unique<Scheduler>()), _actions(std::make_unique<ActionManager>()) {}
 Director::~Director() = default;
 
 // ---- Requests ----
@@ -37,10 +38,18 @@ void Director::runWithScene(Scene* scene) {
     request(Op::Replace, scene, 0.0f);
 }
 
-void Director::replaceScene(Scene* scene, float fadeSeconds) { request(Op::Replace, scene, fadeSeconds); }
-void Director::pushScene(Scene* scene, float fadeSeconds) { request(Op::Push, scene, fadeSeconds); }
-void Director::popScene() { request(Op::Pop, nullptr, 0.0f); }
-void Director::replaceStack(Scene* scene, float fadeSeconds) { request(Op::ReplaceStack, scene, fadeSeconds); }
+void Director::replaceScene(Scene* scene, float fadeSeconds) {
+    request(Op::Replace, scene, fadeSeconds);
+}
+void Director::pushScene(Scene* scene, float fadeSeconds) {
+    request(Op::Push, scene, fadeSeconds);
+}
+void Director::popScene() {
+    request(Op::Pop, nullptr, 0.0f);
+}
+void Director::replaceStack(Scene* scene, float fadeSeconds) {
+    request(Op::ReplaceStack, scene, fadeSeconds);
+}
 
 void Director::end() {
     _ended = true;
@@ -153,8 +162,12 @@ void Director::destroyScene(Scene* scene) {
     scene->removeAllChildrenWithCleanup(true);
 }
 
-void Director::suspendScene(Scene* scene) { scene->setSuspendedRecursive(true); }
-void Director::resumeScene(Scene* scene) { scene->setSuspendedRecursive(false); }
+void Director::suspendScene(Scene* scene) {
+    scene->setSuspendedRecursive(true);
+}
+void Director::resumeScene(Scene* scene) {
+    scene->setSuspendedRecursive(false);
+}
 
 std::vector<Scene*> Director::liveScenes() const {
     std::vector<Scene*> out;
@@ -204,7 +217,9 @@ void Director::step(double dt) {
 
 // ---- Queries ----
 
-Scene* Director::getRunningScene() const { return _stack.empty() ? nullptr : _stack.back().get(); }
+Scene* Director::getRunningScene() const {
+    return _stack.empty() ? nullptr : _stack.back().get();
+}
 
 std::vector<std::string> Director::getSceneStackNames() const {
     std::vector<std::string> names;
@@ -230,8 +245,12 @@ Scene* Director::getSceneToDraw() const {
 
 // ---- Window ----
 
-void Director::setDesignResolutionSize(float width, float height) { _designSize = Size(width, height); }
-void Director::setFrameSize(float widthPixels, float heightPixels) { _frameSize = Size(widthPixels, heightPixels); }
+void Director::setDesignResolutionSize(float width, float height) {
+    _designSize = Size(width, height);
+}
+void Director::setFrameSize(float widthPixels, float heightPixels) {
+    _frameSize = Size(widthPixels, heightPixels);
+}
 
 Vec2 Director::designToPixels(const Vec2& p) const {
     return {p.x * _frameSize.width / _designSize.width, p.y * _frameSize.height / _designSize.height};

@@ -6,16 +6,34 @@
 
 namespace eng {
 
-TouchListener* TouchListener::create() { return eng::create<TouchListener>(); }
-TouchesListener* TouchesListener::create() { return eng::create<TouchesListener>(); }
-KeyListener* KeyListener::create() { return eng::create<KeyListener>(); }
+TouchListener* TouchListener::create() {
+    return eng::create<TouchListener>();
+}
+TouchesListener* TouchesListener::create() {
+    return eng::create<TouchesListener>();
+}
+KeyListener* KeyListener::create() {
+    return eng::create<KeyListener>();
+}
 
-void InputDispatcher::touchDown(int id, const Vec2& location) { _queue.push_back({Event::Down, id, location, KeyCode::None}); }
-void InputDispatcher::touchMove(int id, const Vec2& location) { _queue.push_back({Event::Move, id, location, KeyCode::None}); }
-void InputDispatcher::touchUp(int id, const Vec2& location) { _queue.push_back({Event::Up, id, location, KeyCode::None}); }
-void InputDispatcher::touchCancel(int id) { _queue.push_back({Event::Cancel, id, Vec2(), KeyCode::None}); }
-void InputDispatcher::keyPress(KeyCode key) { _queue.push_back({Event::KeyDown, 0, Vec2(), key}); }
-void InputDispatcher::keyRelease(KeyCode key) { _queue.push_back({Event::KeyUp, 0, Vec2(), key}); }
+void InputDispatcher::touchDown(int id, const Vec2& location) {
+    _queue.push_back({Event::Down, id, location, KeyCode::None});
+}
+void InputDispatcher::touchMove(int id, const Vec2& location) {
+    _queue.push_back({Event::Move, id, location, KeyCode::None});
+}
+void InputDispatcher::touchUp(int id, const Vec2& location) {
+    _queue.push_back({Event::Up, id, location, KeyCode::None});
+}
+void InputDispatcher::touchCancel(int id) {
+    _queue.push_back({Event::Cancel, id, Vec2(), KeyCode::None});
+}
+void InputDispatcher::keyPress(KeyCode key) {
+    _queue.push_back({Event::KeyDown, 0, Vec2(), key});
+}
+void InputDispatcher::keyRelease(KeyCode key) {
+    _queue.push_back({Event::KeyUp, 0, Vec2(), key});
+}
 
 void InputDispatcher::reset() {
     _queue.clear();
@@ -78,7 +96,9 @@ std::vector<RefPtr<KeyListener>> keyListenersFrontToBack(Scene* scene) {
     return out;
 }
 
-bool live(const Node* n) { return n && n->isActive(); }
+bool live(const Node* n) {
+    return n && n->isActive();
+}
 }  // namespace
 
 void InputDispatcher::deliverTouch(Scene* scene, const Event& e, bool deliver) {

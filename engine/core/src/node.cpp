@@ -23,9 +23,13 @@ constexpr double kPi = 3.14159265358979323846;
 
 Node::Node() = default;
 
-Node* Node::create() { return eng::create<Node>(); }
+Node* Node::create() {
+    return eng::create<Node>();
+}
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 Node::~Node() {
     // A node dies only once nothing holds it: its parent released it, so it is out of the tree.
@@ -52,10 +56,18 @@ Node::~Node() {
 
 // ---- Transform ----
 
-void Node::setPosition(const Vec2& position) { _position = position; }
-void Node::setScale(float scale) { _scaleX = _scaleY = scale; }
-void Node::setScaleX(float scaleX) { _scaleX = scaleX; }
-void Node::setScaleY(float scaleY) { _scaleY = scaleY; }
+void Node::setPosition(const Vec2& position) {
+    _position = position;
+}
+void Node::setScale(float scale) {
+    _scaleX = _scaleY = scale;
+}
+void Node::setScaleX(float scaleX) {
+    _scaleX = scaleX;
+}
+void Node::setScaleY(float scaleY) {
+    _scaleY = scaleY;
+}
 
 Affine Node::getNodeToParentTransform() const {
     const double rad = double(_rotation) * kPi / 180.0;
@@ -84,10 +96,16 @@ Affine Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Affine Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+Affine Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     const Vec2 p = convertToNodeSpace(worldPoint);
@@ -95,8 +113,8 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
 }
 
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
-    return convertToWorldSpace({nodePoint.x + _anchor.x * _contentSize.width,
-                                nodePoint.y + _anchor.y * _contentSize.height});
+    return convertToWorldSpace(
+        {nodePoint.x + _anchor.x * _contentSize.width, nodePoint.y + _anchor.y * _contentSize.height});
 }
 
 Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
@@ -109,7 +127,9 @@ Rect Node::getBoundingBox() const {
 
 // ---- Tree ----
 
-void Node::addChild(Node* child) { addChild(child, child ? child->_localZ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->_localZ : 0);
+}
 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child) {
@@ -184,7 +204,9 @@ void Node::detachChild(Node* child, bool cleanupToo) {
     child->release();
 }
 
-void Node::removeChildByTag(int tag, bool cleanupToo) { removeChild(getChildByTag(tag), cleanupToo); }
+void Node::removeChildByTag(int tag, bool cleanupToo) {
+    removeChild(getChildByTag(tag), cleanupToo);
+}
 void Node::removeChildByName(const std::string& name, bool cleanupToo) {
     removeChild(getChildByName(name), cleanupToo);
 }
@@ -325,15 +347,23 @@ Action* Node::getActionByTag(int tag) const {
 
 // ---- Timers ----
 
-void Node::scheduleUpdate() { Director::get().getScheduler().armUpdate(this); }
-void Node::unscheduleUpdate() { Director::get().getScheduler().disarmUpdate(this); }
-bool Node::isUpdateScheduled() const { return Director::get().getScheduler().isUpdateArmed(this); }
+void Node::scheduleUpdate() {
+    Director::get().getScheduler().armUpdate(this);
+}
+void Node::unscheduleUpdate() {
+    Director::get().getScheduler().disarmUpdate(this);
+}
+bool Node::isUpdateScheduled() const {
+    return Director::get().getScheduler().isUpdateArmed(this);
+}
 void Node::update(float) {}
 
 void Node::scheduleSelector(Selector member, float interval, unsigned repeat, float delay) {
     Director::get().getScheduler().arm(this, member, "", nullptr, interval, repeat, delay);
 }
-void Node::unscheduleSelector(Selector member) { Director::get().getScheduler().disarm(this, member, ""); }
+void Node::unscheduleSelector(Selector member) {
+    Director::get().getScheduler().disarm(this, member, "");
+}
 bool Node::isSelectorScheduled(Selector member) const {
     return Director::get().getScheduler().isArmed(this, member, "");
 }
@@ -351,11 +381,15 @@ void Node::scheduleOnce(std::function<void(float)> callback, float delay, const 
     schedule(std::move(callback), 0.0f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { Director::get().getScheduler().disarm(this, nullptr, key); }
+void Node::unschedule(const std::string& key) {
+    Director::get().getScheduler().disarm(this, nullptr, key);
+}
 bool Node::isScheduled(const std::string& key) const {
     return Director::get().getScheduler().isArmed(this, nullptr, key);
 }
-void Node::unscheduleAllCallbacks() { Director::get().getScheduler().disarmAll(this); }
+void Node::unscheduleAllCallbacks() {
+    Director::get().getScheduler().disarmAll(this);
+}
 
 // ---- Listeners ----
 
@@ -449,8 +483,9 @@ void collectDrawOrder(Node* root, std::vector<Node*>& out, bool visibleOnly) {
     bool anyGlobal = false;
     for (size_t i = first; i < out.size() && !anyGlobal; ++i) anyGlobal = out[i]->getGlobalZOrder() != 0.0f;
     if (anyGlobal)
-        std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                         [](const Node* a, const Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
+        std::stable_sort(
+            out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+            [](const Node* a, const Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
 }
 
 }  // namespace eng

@@ -6,7 +6,9 @@
 
 namespace eng {
 
-Scene* Scene::create() { return eng::create<Scene>(); }
+Scene* Scene::create() {
+    return eng::create<Scene>();
+}
 
 bool Scene::init() {
     setContentSize(Director::get().getWinSize());
@@ -33,7 +35,9 @@ std::string Scene::describe() const {
     return getClassName();
 }
 
-Layer* Layer::create() { return eng::create<Layer>(); }
+Layer* Layer::create() {
+    return eng::create<Layer>();
+}
 
 bool Layer::init() {
     setContentSize(Director::get().getWinSize());

@@ -13,7 +13,9 @@ constexpr double kTimeEpsilon = 1e-9;
 constexpr int kMaxCallsPerFrame = 100;
 
 // Intervals and delays come in as floats; keep them to the microsecond (0.05f fires every 3 frames).
-double seconds(double s) { return s <= 0.0 ? 0.0 : std::round(s * 1e6) / 1e6; }
+double seconds(double s) {
+    return s <= 0.0 ? 0.0 : std::round(s * 1e6) / 1e6;
+}
 
 bool sameTimer(const Scheduler::Timer* t, const Node* target, Node::Selector selector, const std::string& key,
                bool isUpdate) {
@@ -31,8 +33,8 @@ Scheduler::Timer* Scheduler::find(const Node* target, Node::Selector selector, c
     return nullptr;
 }
 
-void Scheduler::arm(Node* target, Node::Selector selector, const std::string& key, std::function<void(float)> cb,
-                    double interval, unsigned repeat, double delay) {
+void Scheduler::arm(Node* target, Node::Selector selector, const std::string& key,
+                    std::function<void(float)> cb, double interval, unsigned repeat, double delay) {
     Timer* t = find(target, selector, key, false);
     if (!t) {
         t = new Timer();
@@ -75,7 +77,9 @@ void Scheduler::disarmUpdate(Node* target) {
     if (_depth == 0) compact();
 }
 
-bool Scheduler::isUpdateArmed(const Node* target) const { return find(target, nullptr, "", true) != nullptr; }
+bool Scheduler::isUpdateArmed(const Node* target) const {
+    return find(target, nullptr, "", true) != nullptr;
+}
 
 void Scheduler::disarmAll(Node* target) {
     bool any = false;
@@ -150,7 +154,9 @@ void Scheduler::clear() {
     _timers.clear();
 }
 
-size_t Scheduler::size() const { return _updates.size() + _timers.size(); }
+size_t Scheduler::size() const {
+    return _updates.size() + _timers.size();
+}
 
 // ---- ActionManager ----
 
@@ -212,6 +218,8 @@ void ActionManager::clear() {
     _targets.clear();
 }
 
-size_t ActionManager::targetCount() const { return _targets.size(); }
+size_t ActionManager::targetCount() const {
+    return _targets.size();
+}
 
 }  // namespace eng

@@ -9,7 +9,7 @@
 namespace eng {
 
 class Scheduler {
-public:
+  public:
     struct Timer {
         Node* target = nullptr;
         Node::Selector selector = nullptr;  // member timers
@@ -38,7 +38,7 @@ public:
     void clear();
     size_t size() const;
 
-private:
+  private:
     Timer* find(const Node* target, Node::Selector selector, const std::string& key, bool isUpdate) const;
     void compact();
     std::vector<Timer*> _updates;
@@ -48,7 +48,7 @@ private:
 };
 
 class ActionManager {
-public:
+  public:
     void addTarget(Node* node);
     void removeTarget(Node* node);
     void update(double dt, uint64_t frame);
@@ -56,7 +56,7 @@ public:
     // Actions attached to nodes, for benchmarks and tests.
     size_t targetCount() const;
 
-private:
+  private:
     std::vector<Node*> _targets;  // insertion order; nullptr holes compacted after update
     bool _updating = false;
 };

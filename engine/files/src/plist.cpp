@@ -87,7 +87,7 @@ const Value& nullValue() {
 
 // Turns one XML element of a property list into a Value; false with a message on the first problem.
 class PlistParser {
-public:
+  public:
     std::string error;
 
     bool parse(const tinyxml2::XMLElement* e, Value& out, int depth) {
@@ -128,7 +128,7 @@ public:
         return fail(e, "an unknown element <" + std::string(name) + ">");
     }
 
-private:
+  private:
     bool fail(const tinyxml2::XMLElement* e, const std::string& what) {
         error = what + " at line " + std::to_string(e->GetLineNum());
         return false;

@@ -9,7 +9,8 @@
 namespace eng {
 namespace {
 constexpr const char* kTag = "animate";
-// Frame boundaries are sums of 1/60 s steps; a boundary reached within this share of a frame counts as reached.
+// Frame boundaries are sums of 1/60 s steps; a boundary reached within this share of a frame counts as
+// reached.
 constexpr double kFrameEpsilon = 1e-4;
 }  // namespace
 
@@ -66,7 +67,9 @@ std::vector<std::string> Animate::numberedFrames(const std::string& pattern, int
     return out;
 }
 
-Action* Animate::clone() const { return Animate::create(_frames, _delay, _loops, _restore); }
+Action* Animate::clone() const {
+    return Animate::create(_frames, _delay, _loops, _restore);
+}
 
 Action* Animate::reverse() const {
     std::vector<std::string> frames(_frames.rbegin(), _frames.rend());

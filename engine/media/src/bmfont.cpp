@@ -14,7 +14,9 @@ constexpr size_t kMaxKerning = 1 << 20;
 constexpr int kMaxPages = 256;
 constexpr int kMaxCoordinate = 1 << 20;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 struct Pair {
     std::string key, value;
@@ -104,7 +106,8 @@ bool parseBMFont(const std::string& text, BMFont& out, std::string* error) {
         out = BMFont();
         return false;
     };
-    if (text.compare(0, 3, "BMF") == 0) return fail("binary .fnt files are not read; export the font as text");
+    if (text.compare(0, 3, "BMF") == 0)
+        return fail("binary .fnt files are not read; export the font as text");
     bool haveCommon = false;
     std::string tag;
     std::vector<Pair> pairs;
@@ -116,7 +119,8 @@ bool parseBMFont(const std::string& text, BMFont& out, std::string* error) {
         const std::string line = text.substr(start, end - start);
         start = end + 1;
         ++lineNo;
-        if (line.find('\0') != std::string::npos) return fail("line " + std::to_string(lineNo) + " holds a NUL byte");
+        if (line.find('\0') != std::string::npos)
+            return fail("line " + std::to_string(lineNo) + " holds a NUL byte");
         if (!tokenize(line, tag, pairs, why)) return fail("line " + std::to_string(lineNo) + ": " + why);
         const long long big = kMaxCoordinate;
         if (tag == "info") {
@@ -125,8 +129,11 @@ bool parseBMFont(const std::string& text, BMFont& out, std::string* error) {
             out.size = float(size < 0 ? -size : size);
             if (const std::string* face = findValue(pairs, "face")) out.face = *face;
         } else if (tag == "common") {
-            if (!readInts(pairs, {{"lineHeight", &out.lineHeight, 0, big}, {"base", &out.base, -big, big},
-                                  {"scaleW", &out.scaleW, 0, big}, {"scaleH", &out.scaleH, 0, big}},
+            if (!readInts(pairs,
+                          {{"lineHeight", &out.lineHeight, 0, big},
+                           {"base", &out.base, -big, big},
+                           {"scaleW", &out.scaleW, 0, big},
+                           {"scaleH", &out.scaleH, 0, big}},
                           tag, why))
                 return fail(why);
             haveCommon = true;
@@ -140,10 +147,16 @@ bool parseBMFont(const std::string& text, BMFont& out, std::string* error) {
         } else if (tag == "char") {
             int id = -1;
             BMFontGlyph g;
-            if (!readInts(pairs, {{"id", &id, 0, 0x10FFFF}, {"x", &g.x, 0, big}, {"y", &g.y, 0, big},
-                                  {"width", &g.width, 0, big}, {"height", &g.height, 0, big},
-                                  {"xoffset", &g.xoffset, -big, big}, {"yoffset", &g.yoffset, -big, big},
-                                  {"xadvance", &g.xadvance, -big, big}, {"page", &g.page, 0, kMaxPages - 1}},
+            if (!readInts(pairs,
+                          {{"id", &id, 0, 0x10FFFF},
+                           {"x", &g.x, 0, big},
+                           {"y", &g.y, 0, big},
+                           {"width", &g.width, 0, big},
+                           {"height", &g.height, 0, big},
+                           {"xoffset", &g.xoffset, -big, big},
+                           {"yoffset", &g.yoffset, -big, big},
+                           {"xadvance", &g.xadvance, -big, big},
+                           {"page", &g.page, 0, kMaxPages - 1}},
                           tag, why))
                 return fail(why);
             if (id < 0) return fail("line " + std::to_string(lineNo) + ": char without id");
@@ -151,11 +164,14 @@ bool parseBMFont(const std::string& text, BMFont& out, std::string* error) {
             out.glyphs[uint32_t(id)] = g;
         } else if (tag == "kerning") {
             int first = -1, second = -1, amount = 0;
-            if (!readInts(pairs, {{"first", &first, 0, 0x10FFFF}, {"second", &second, 0, 0x10FFFF},
-                                  {"amount", &amount, -big, big}},
+            if (!readInts(pairs,
+                          {{"first", &first, 0, 0x10FFFF},
+                           {"second", &second, 0, 0x10FFFF},
+                           {"amount", &amount, -big, big}},
                           tag, why))
                 return fail(why);
-            if (first < 0 || second < 0) return fail("line " + std::to_string(lineNo) + ": kerning needs first and second");
+            if (first < 0 || second < 0)
+                return fail("line " + std::to_string(lineNo) + ": kerning needs first and second");
             if (out.kerning.size() >= kMaxKerning) return fail("too many kerning pairs");
             out.kerning[{uint32_t(first), uint32_t(second)}] = amount;
         }
@@ -193,7 +209,9 @@ const BMFont* loadBMFont(const std::string& fntFile) {
     return result;
 }
 
-void resetBMFonts() { loadedFonts().clear(); }
+void resetBMFonts() {
+    loadedFonts().clear();
+}
 
 std::u32string decodeUtf8(const std::string& text) {
     std::u32string out;
@@ -203,10 +221,19 @@ std::u32string decodeUtf8(const std::string& text) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         int len = 0;
         uint32_t cp = 0;
-        if (c < 0x80) { len = 1; cp = c; }
-        else if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1Fu; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0Fu; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07u; }
+        if (c < 0x80) {
+            len = 1;
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1Fu;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0Fu;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07u;
+        }
         bool ok = len > 0 && i + size_t(len) <= n;
         for (int k = 1; ok && k < len; ++k) {
             const unsigned char cc = static_cast<unsigned char>(text[i + size_t(k)]);

@@ -8,7 +8,9 @@
 
 namespace eng {
 namespace {
-uint8_t mulByte(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127u) / 255u); }
+uint8_t mulByte(uint8_t a, uint8_t b) {
+    return uint8_t((unsigned(a) * unsigned(b) + 127u) / 255u);
+}
 }  // namespace
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
@@ -77,7 +79,9 @@ void Label::setString(const std::string& text) {
     relayout();
 }
 
-void Label::setTextColor(const Color4B& color) { _style.color = color; }
+void Label::setTextColor(const Color4B& color) {
+    _style.color = color;
+}
 
 void Label::enableOutline(const Color4B& color, int width) {
     _style.outlineColor = color;
@@ -108,7 +112,9 @@ void Label::disableEffects() {
     relayout();
 }
 
-void Label::setAlignment(TextHAlignment hAlign) { setAlignment(hAlign, getVerticalAlignment()); }
+void Label::setAlignment(TextHAlignment hAlign) {
+    setAlignment(hAlign, getVerticalAlignment());
+}
 
 void Label::setAlignment(TextHAlignment hAlign, TextVAlignment vAlign) {
     _style.hAlign = int(hAlign);
@@ -174,8 +180,9 @@ void Label::relayout() {
     const float wrapWidth = _dimensions.width > 0.0f ? _dimensions.width : _maxLineWidth;
     if (_kind == Kind::BMFont && _bm) {
         const float scale = bmScale();
-        _lines = wrapTextWith(_text, wrapWidth,
-                              [this, scale](const std::string& l) { return bmLineWidth(decodeUtf8(l)) * scale; });
+        _lines = wrapTextWith(_text, wrapWidth, [this, scale](const std::string& l) {
+            return bmLineWidth(decodeUtf8(l)) * scale;
+        });
         float w = 0.0f;
         for (const std::string& l : _lines) w = std::max(w, bmLineWidth(decodeUtf8(l)) * scale);
         _textSize = Size(w, float(_bm->lineHeight) * scale * float(_lines.size()));
@@ -229,8 +236,9 @@ void Label::drawBMGlyphs(Canvas& canvas, const Affine& toWorld, Color3B tint, ui
             const Image* img = page.empty() ? nullptr : PictureCache::get().pixelsOf(page);
             if (img && g->width > 0 && g->height > 0) {
                 const float pw = float(img->width), ph = float(img->height);
-                const Rect local(pen + float(g->xoffset) * scale, lineTop - float(g->yoffset + g->height) * scale,
-                                 float(g->width) * scale, float(g->height) * scale);
+                const Rect local(pen + float(g->xoffset) * scale,
+                                 lineTop - float(g->yoffset + g->height) * scale, float(g->width) * scale,
+                                 float(g->height) * scale);
                 const Rect source(float(g->x) / pw, 1.0f - float(g->y + g->height) / ph, float(g->width) / pw,
                                   float(g->height) / ph);
                 canvas.drawPicture(toWorld, page, local, source, tint, opacity, false);
@@ -250,7 +258,8 @@ void Label::draw(Canvas& canvas, const Affine& toWorld) {
         if (_shadow)
             drawBMGlyphs(canvas, shadowWorld, Color3B(_shadowColor.r, _shadowColor.g, _shadowColor.b),
                          mulByte(opacity, mulByte(_shadowColor.a, c.a)));
-        drawBMGlyphs(canvas, toWorld, Color3B(mulByte(c.r, node.r), mulByte(c.g, node.g), mulByte(c.b, node.b)),
+        drawBMGlyphs(canvas, toWorld,
+                     Color3B(mulByte(c.r, node.r), mulByte(c.g, node.g), mulByte(c.b, node.b)),
                      mulByte(opacity, c.a));
         return;
     }
@@ -263,13 +272,16 @@ void Label::draw(Canvas& canvas, const Affine& toWorld) {
     const Rect box(0, 0, s.width, s.height);
     if (_shadow) {
         TextStyle shadow = st;
-        shadow.color = Color4B(_shadowColor.r, _shadowColor.g, _shadowColor.b, mulByte(_shadowColor.a, st.color.a));
+        shadow.color =
+            Color4B(_shadowColor.r, _shadowColor.g, _shadowColor.b, mulByte(_shadowColor.a, st.color.a));
         shadow.outlineColor = shadow.color;
         canvas.drawText(shadowWorld, text, box, shadow, opacity);
     }
     canvas.drawText(toWorld, text, box, st, opacity);
 }
 
-void Label::inspect(NodeInfo& info) const { info.text = _text; }
+void Label::inspect(NodeInfo& info) const {
+    info.text = _text;
+}
 
 }  // namespace eng

@@ -7,8 +7,12 @@
 
 namespace eng {
 namespace {
-float clamp01(float v) { return v >= 0.0f ? std::min(v, 1.0f) : 0.0f; }  // NaN -> 0
-uint8_t mulByte(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127u) / 255u); }
+float clamp01(float v) {
+    return v >= 0.0f ? std::min(v, 1.0f) : 0.0f;
+}  // NaN -> 0
+uint8_t mulByte(uint8_t a, uint8_t b) {
+    return uint8_t((unsigned(a) * unsigned(b) + 127u) / 255u);
+}
 
 template <class T>
 T* pooled(T* a) {
@@ -17,7 +21,9 @@ T* pooled(T* a) {
 }
 }  // namespace
 
-ProgressTimer* ProgressTimer::create(Sprite* sprite) { return eng::create<ProgressTimer>(sprite); }
+ProgressTimer* ProgressTimer::create(Sprite* sprite) {
+    return eng::create<ProgressTimer>(sprite);
+}
 
 ProgressTimer* ProgressTimer::create(const std::string& picture) {
     return eng::create<ProgressTimer>(Sprite::create(picture));
@@ -35,9 +41,13 @@ bool ProgressTimer::init(Sprite* sprite) {
     return true;
 }
 
-void ProgressTimer::setMidpoint(const Vec2& midpoint) { _midpoint = Vec2(clamp01(midpoint.x), clamp01(midpoint.y)); }
+void ProgressTimer::setMidpoint(const Vec2& midpoint) {
+    _midpoint = Vec2(clamp01(midpoint.x), clamp01(midpoint.y));
+}
 
-void ProgressTimer::setBarChangeRate(const Vec2& rate) { _rate = Vec2(clamp01(rate.x), clamp01(rate.y)); }
+void ProgressTimer::setBarChangeRate(const Vec2& rate) {
+    _rate = Vec2(clamp01(rate.x), clamp01(rate.y));
+}
 
 void ProgressTimer::setPercentage(float percent) {
     // Clamp to the exact bounds so a round that runs out reads back exactly 0.
@@ -75,11 +85,13 @@ void ProgressTimer::draw(Canvas& canvas, const Affine& toWorld) {
     const Rect f = getShownFraction();
     if (f.size.width <= 0.0f || f.size.height <= 0.0f) return;
     const Size& s = getContentSize();
-    const Rect local(f.origin.x * s.width, f.origin.y * s.height, f.size.width * s.width, f.size.height * s.height);
+    const Rect local(f.origin.x * s.width, f.origin.y * s.height, f.size.width * s.width,
+                     f.size.height * s.height);
     Rect source = f;
     // Mirroring applies to the whole picture, so the shown part comes from the mirrored side.
     if (_sprite->isFlippedX()) source.origin.x = 1.0f - f.origin.x - f.size.width;
-    if (_sprite->isFlippedY()) source = Rect(source.origin.x, 1.0f - f.origin.y, source.size.width, -f.size.height);
+    if (_sprite->isFlippedY())
+        source = Rect(source.origin.x, 1.0f - f.origin.y, source.size.width, -f.size.height);
     const Color3B a = getColor(), b = _sprite->getColor();
     const Color3B tint(mulByte(a.r, b.r), mulByte(a.g, b.g), mulByte(a.b, b.b));
     canvas.drawPicture(toWorld, _sprite->getTextureName(), local, source, tint,
@@ -98,7 +110,9 @@ ProgressTo* ProgressTo::create(float duration, float percent) {
     a->_to = percent;
     return pooled(a);
 }
-Action* ProgressTo::clone() const { return ProgressTo::create(float(getDuration()), _to); }
+Action* ProgressTo::clone() const {
+    return ProgressTo::create(float(getDuration()), _to);
+}
 void ProgressTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _bar = dynamic_cast<ProgressTimer*>(target);
@@ -114,8 +128,12 @@ ProgressFromTo* ProgressFromTo::create(float duration, float from, float to) {
     a->_to = to;
     return pooled(a);
 }
-Action* ProgressFromTo::clone() const { return ProgressFromTo::create(float(getDuration()), _from, _to); }
-Action* ProgressFromTo::reverse() const { return ProgressFromTo::create(float(getDuration()), _to, _from); }
+Action* ProgressFromTo::clone() const {
+    return ProgressFromTo::create(float(getDuration()), _from, _to);
+}
+Action* ProgressFromTo::reverse() const {
+    return ProgressFromTo::create(float(getDuration()), _to, _from);
+}
 void ProgressFromTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _bar = dynamic_cast<ProgressTimer*>(target);

@@ -5,9 +5,13 @@
 
 namespace eng {
 
-Sprite* Sprite::create(const std::string& picture) { return eng::create<Sprite>(picture); }
+Sprite* Sprite::create(const std::string& picture) {
+    return eng::create<Sprite>(picture);
+}
 
-Sprite* Sprite::create() { return eng::create<Sprite>(); }
+Sprite* Sprite::create() {
+    return eng::create<Sprite>();
+}
 
 bool Sprite::init() {
     if (!Node::init()) return false;
@@ -26,7 +30,9 @@ void Sprite::setTexture(const std::string& picture) {
     setContentSize(picture.empty() ? Size::ZERO : PictureCache::get().sizeOf(picture));
 }
 
-void Sprite::setTextureFrom(const Sprite* other) { setTexture(other ? other->_picture : std::string()); }
+void Sprite::setTextureFrom(const Sprite* other) {
+    setTexture(other ? other->_picture : std::string());
+}
 
 void Sprite::draw(Canvas& canvas, const Affine& toWorld) {
     if (_picture.empty()) return;
@@ -36,6 +42,8 @@ void Sprite::draw(Canvas& canvas, const Affine& toWorld) {
                        _flippedX);
 }
 
-void Sprite::inspect(NodeInfo& info) const { info.picture = _picture; }
+void Sprite::inspect(NodeInfo& info) const {
+    info.picture = _picture;
+}
 
 }  // namespace eng

@@ -12,7 +12,7 @@ namespace {
 constexpr unsigned kMaxThreads = 8;
 
 class BandPool {
-public:
+  public:
     BandPool() {
         const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
         const unsigned workers = std::min(hw, kMaxThreads) - 1;
@@ -48,7 +48,7 @@ public:
         _job = nullptr;  // workers that wake late find nothing to do
     }
 
-private:
+  private:
     // One picture's bands; lives on the stack of run() until every band is drawn and no worker holds it.
     struct Job {
         Job(const std::function<void(int)>& w, int b) : work(w), bands(b), pending(b) {}
@@ -104,8 +104,12 @@ BandPool& pool() {
 }
 }  // namespace
 
-int bandThreads() { return pool().threads(); }
+int bandThreads() {
+    return pool().threads();
+}
 
-void runBands(int bands, const std::function<void(int)>& work) { pool().run(bands, work); }
+void runBands(int bands, const std::function<void(int)>& work) {
+    pool().run(bands, work);
+}
 
 }  // namespace eng

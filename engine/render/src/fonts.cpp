@@ -67,7 +67,7 @@ int ttfStyleOf(const TextStyle& style) {
 
 // Widths of single lines in design units: the game font's metrics, or the estimate.
 class LineMeasure {
-public:
+  public:
     explicit LineMeasure(const TextStyle& style) : _size(std::max(0.0f, style.fontSize)) {
         const std::string path = FontCache::get().gameFontPath(style.fontFile);
         if (path.empty() || _size <= 0.0f) return;
@@ -87,7 +87,7 @@ public:
         return _font ? float(TTF_FontLineSkip(_font)) * _scale : kEstimatedLineHeight * _size;
     }
 
-private:
+  private:
     float _size;
     float _scale = 1.0f;
     TTF_Font* _font = nullptr;
@@ -95,7 +95,8 @@ private:
 
 using WidthOf = std::function<float(const std::string&)>;
 
-void wrapParagraph(const std::string& para, const WidthOf& width, float maxWidth, std::vector<std::string>& out) {
+void wrapParagraph(const std::string& para, const WidthOf& width, float maxWidth,
+                   std::vector<std::string>& out) {
     std::string line;
     size_t start = 0;
     while (start <= para.size()) {
@@ -161,8 +162,10 @@ std::string FontCache::gameFontPath(const std::string& fontFile) {
     if (it != _gamePaths.end()) return it->second;
     std::string path = Files::get().fullPathFor(fontFile);
     if (path.empty()) {
-        ENG_LOGW(kTag, "font \"%s\" is not in the asset folders; drawing with the fallback font and estimating "
-                       "sizes", fontFile.c_str());
+        ENG_LOGW(kTag,
+                 "font \"%s\" is not in the asset folders; drawing with the fallback font and estimating "
+                 "sizes",
+                 fontFile.c_str());
     } else if (!openFont(path, 24, 0, 0)) {
         ENG_LOGW(kTag, "font %s does not load (%s); drawing with the fallback font", path.c_str(),
                  ensureTtf() ? TTF_GetError() : "no SDL_ttf");
@@ -193,7 +196,8 @@ void FontCache::reset() {
 std::vector<std::string> wrapText(const std::string& text, const TextStyle& style, float boxWidth) {
     const LineMeasure m(style);
     const float outline = 2.0f * std::max(0.0f, style.outlineWidth);
-    return wrapTextWith(text, boxWidth, [&m, outline](const std::string& line) { return m.width(line) + outline; });
+    return wrapTextWith(text, boxWidth,
+                        [&m, outline](const std::string& line) { return m.width(line) + outline; });
 }
 
 std::vector<std::string> wrapTextWith(const std::string& text, float boxWidth, const WidthOf& width) {
@@ -201,7 +205,8 @@ std::vector<std::string> wrapTextWith(const std::string& text, float boxWidth, c
     size_t start = 0;
     while (true) {
         size_t end = text.find('\n', start);
-        const std::string para = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string para =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (boxWidth > 0.0f)
             wrapParagraph(para, width, boxWidth, lines);
         else

@@ -90,7 +90,9 @@ void PictureCache::reset() {
     _tableLoaded = false;
 }
 
-PictureCache::Entry& PictureCache::entryFor(const std::string& name) { return _entries[name]; }
+PictureCache::Entry& PictureCache::entryFor(const std::string& name) {
+    return _entries[name];
+}
 
 void PictureCache::loadSizeTable() {
     _tableLoaded = true;
@@ -104,14 +106,15 @@ void PictureCache::loadSizeTable() {
     }
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        ENG_LOGW(kTag, "size table %s is not a JSON object of \"name\": [width, height]; fix the file", path.c_str());
+        ENG_LOGW(kTag, "size table %s is not a JSON object of \"name\": [width, height]; fix the file",
+                 path.c_str());
         return;
     }
     std::string badNames;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const nlohmann::json& v = it.value();
-        if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() && v[0].get<double>() >= 0 &&
-            v[1].get<double>() >= 0) {
+        if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() &&
+            v[0].get<double>() >= 0 && v[1].get<double>() >= 0) {
             _table[it.key()] = Size(v[0].get<float>(), v[1].get<float>());
         } else {
             badNames += (badNames.empty() ? "\"" : ", \"") + it.key() + "\"";
@@ -158,13 +161,17 @@ Size PictureCache::sizeOf(const std::string& name) {
     e.size = Size(kDefaultSide, kDefaultSide);
     if (!e.logged) {
         e.logged = true;
-        ENG_LOGW(kTag, "picture \"%s\" is neither in the asset folders nor in %s; using %g x %g (add it to the "
-                       "size table)", name.c_str(), kSizeTableName, double(kDefaultSide), double(kDefaultSide));
+        ENG_LOGW(kTag,
+                 "picture \"%s\" is neither in the asset folders nor in %s; using %g x %g (add it to the "
+                 "size table)",
+                 name.c_str(), kSizeTableName, double(kDefaultSide), double(kDefaultSide));
     }
     return e.size;
 }
 
-const Image* PictureCache::pixelsOf(const std::string& name) { return sharedPixelsOf(name).get(); }
+const Image* PictureCache::pixelsOf(const std::string& name) {
+    return sharedPixelsOf(name).get();
+}
 
 std::shared_ptr<const Image> PictureCache::sharedPixelsOf(const std::string& name) {
     if (name.empty()) return nullptr;

@@ -32,10 +32,12 @@ void collect(Node* n, std::vector<Node*>& out, bool descend) {
 }
 
 void sortByGlobalZ(std::vector<Node*>& list) {
-    const bool any = std::any_of(list.begin(), list.end(), [](const Node* n) { return n->getGlobalZOrder() != 0.0f; });
+    const bool any =
+        std::any_of(list.begin(), list.end(), [](const Node* n) { return n->getGlobalZOrder() != 0.0f; });
     if (any)
-        std::stable_sort(list.begin(), list.end(),
-                         [](const Node* a, const Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
+        std::stable_sort(list.begin(), list.end(), [](const Node* a, const Node* b) {
+            return a->getGlobalZOrder() < b->getGlobalZOrder();
+        });
 }
 
 void drawList(std::vector<Node*>& list, Canvas& canvas);
@@ -105,8 +107,8 @@ bool saveScreenshot(const std::string& path) {
     const Size frame = Director::get().getFrameSize();
     const int w = int(std::lround(frame.width)), h = int(std::lround(frame.height));
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
-        ENG_LOGW(kTag, "screenshot %s: the frame size is %d x %d; set it with Director::setFrameSize", path.c_str(),
-                 w, h);
+        ENG_LOGW(kTag, "screenshot %s: the frame size is %d x %d; set it with Director::setFrameSize",
+                 path.c_str(), w, h);
         return false;
     }
     SoftwareCanvas canvas(w, h);

@@ -29,7 +29,9 @@ struct P2 {
 
 using spans::div255;
 
-P2 applyD(const Affine& m, double x, double y) { return {m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty}; }
+P2 applyD(const Affine& m, double x, double y) {
+    return {m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty};
+}
 
 int clampToInt(double v, int lo, int hi) {
     if (!(v > double(lo))) return lo;  // NaN lands low too
@@ -80,7 +82,9 @@ void quadCorners(const Affine& m, const Rect& r, P2 (&q)[4]) {
     q[3] = applyD(m, x0, y1);
 }
 
-uint8_t mulByte(uint8_t a, uint8_t b) { return uint8_t(div255(uint32_t(a) * b)); }
+uint8_t mulByte(uint8_t a, uint8_t b) {
+    return uint8_t(div255(uint32_t(a) * b));
+}
 }  // namespace
 
 SoftwareCanvas::SoftwareCanvas(int widthPixels, int heightPixels)
@@ -126,12 +130,30 @@ Color4B SoftwareCanvas::placeholderColor(const std::string& picture) {
     const float c = v * s, x = c * (1.0f - std::fabs(std::fmod(hue, 2.0f) - 1.0f)), m = v - c;
     float r = 0, g = 0, b = 0;
     switch (int(hue)) {
-        case 0: r = c; g = x; break;
-        case 1: r = x; g = c; break;
-        case 2: g = c; b = x; break;
-        case 3: g = x; b = c; break;
-        case 4: r = x; b = c; break;
-        default: r = c; b = x; break;
+        case 0:
+            r = c;
+            g = x;
+            break;
+        case 1:
+            r = x;
+            g = c;
+            break;
+        case 2:
+            g = c;
+            b = x;
+            break;
+        case 3:
+            g = x;
+            b = c;
+            break;
+        case 4:
+            r = x;
+            b = c;
+            break;
+        default:
+            r = c;
+            b = x;
+            break;
     }
     auto byte = [m](float f) { return uint8_t(std::lround((f + m) * 255.0f)); };
     return Color4B(byte(r), byte(g), byte(b), 255);
@@ -162,7 +184,8 @@ void SoftwareCanvas::runFill(const Command& cmd, const Box& c) const {
         return;
     }
     scanQuad(q, c.x0, c.y0, c.x1, c.y1, [&](int y, int x0, int x1) {
-        spans::blendSolid(base + size_t(y) * stride + size_t(x0) * 4, x1 - x0, color.r, color.g, color.b, color.a);
+        spans::blendSolid(base + size_t(y) * stride + size_t(x0) * 4, x1 - x0, color.r, color.g, color.b,
+                          color.a);
     });
 }
 
@@ -181,7 +204,8 @@ void SoftwareCanvas::strokeRect(const Affine& toWorld, const Rect& local, Color4
     const float w = std::fabs(local.size.width), h = std::fabs(local.size.height);
     const float tx = std::min(float(std::max(width / sx, 1.0 / pxX)), w / 2.0f);
     const float ty = std::min(float(std::max(width / sy, 1.0 / pxY)), h / 2.0f);
-    const float x = std::min(local.getMinX(), local.getMaxX()), y = std::min(local.getMinY(), local.getMaxY());
+    const float x = std::min(local.getMinX(), local.getMaxX()),
+                y = std::min(local.getMinY(), local.getMaxY());
     fillQuad(m, Rect(x, y, w, ty), color);
     fillQuad(m, Rect(x, y + h - ty, w, ty), color);
     fillQuad(m, Rect(x, y + ty, tx, h - 2 * ty), color);
@@ -286,11 +310,13 @@ void SoftwareCanvas::drawPicture(const Affine& toWorld, const std::string& pictu
     drawPlaceholder(toWorld, m, picture, local, tint, opacity);
 }
 
-void SoftwareCanvas::drawPlaceholder(const Affine& toWorld, const Affine& toPixels, const std::string& picture,
-                                     const Rect& local, Color3B tint, uint8_t opacity) {
+void SoftwareCanvas::drawPlaceholder(const Affine& toWorld, const Affine& toPixels,
+                                     const std::string& picture, const Rect& local, Color3B tint,
+                                     uint8_t opacity) {
     const Color4B base = placeholderColor(picture);
     const Color4B c(mulByte(base.r, tint.r), mulByte(base.g, tint.g), mulByte(base.b, tint.b), opacity);
-    fillQuad(toPixels, local, Color4B(c.r, c.g, c.b, uint8_t(std::lround(kPlaceholderFill * float(opacity)))));
+    fillQuad(toPixels, local,
+             Color4B(c.r, c.g, c.b, uint8_t(std::lround(kPlaceholderFill * float(opacity)))));
     strokeRect(toWorld, local, c, kPlaceholderOutline);
 
     // The name in small type at the top left, the same size on screen whatever the node's scale, cut off at
@@ -307,7 +333,8 @@ void SoftwareCanvas::drawPlaceholder(const Affine& toWorld, const Affine& toPixe
     style.color = Color4B(255, 255, 255, 255);
     style.shadow = true;
     style.shadowOffset = Vec2(float(1.0 / sy), float(-1.0 / sy));  // one pixel or so, in text units
-    const float x = std::min(local.getMinX(), local.getMaxX()), y = std::min(local.getMinY(), local.getMaxY());
+    const float x = std::min(local.getMinX(), local.getMaxX()),
+                y = std::min(local.getMinY(), local.getMaxY());
     drawTextIn(toPixels, picture, Rect(x + marginX, y, w - 2.0f * marginX, h - marginY), style, opacity,
                w - 2.0f * marginX, true);
 }
@@ -351,7 +378,8 @@ void SoftwareCanvas::drawTextIn(const Affine& toPixels, const std::string& text,
     }
     Affine m = toPixels;
     if (m.b == 0.0 && m.c == 0.0) {
-        // Unrotated: snap the picture's corner to the pixel grid so every text pixel lands on one screen pixel.
+        // Unrotated: snap the picture's corner to the pixel grid so every text pixel lands on one screen
+        // pixel.
         const P2 corner = applyD(m, left, top);
         m = Affine::translation(std::round(corner.x) - corner.x, std::round(corner.y) - corner.y) * m;
     }
@@ -374,16 +402,23 @@ void SoftwareCanvas::flush() const {
     // Big pictures are drawn in horizontal bands, one thread per band; small ones at once.
     const int rowsPerBand = 32;
     int bands = 1;
-    if (size_t(_w) * size_t(_h) >= kParallelPixels) bands = std::clamp(_h / rowsPerBand, 1, 4 * bandThreads());
+    if (size_t(_w) * size_t(_h) >= kParallelPixels)
+        bands = std::clamp(_h / rowsPerBand, 1, 4 * bandThreads());
     auto drawBand = [this, bands](int band) {
         const int y0 = int(int64_t(_h) * band / bands), y1 = int(int64_t(_h) * (band + 1) / bands);
         for (const Command& cmd : _commands) {
             const Box c{cmd.clip.x0, std::max(cmd.clip.y0, y0), cmd.clip.x1, std::min(cmd.clip.y1, y1)};
             if (c.y0 >= c.y1 || c.x0 >= c.x1) continue;
             switch (cmd.kind) {
-                case Command::Clear: runClear(cmd, c); break;
-                case Command::Fill: runFill(cmd, c); break;
-                case Command::Picture: runPicture(cmd, c); break;
+                case Command::Clear:
+                    runClear(cmd, c);
+                    break;
+                case Command::Fill:
+                    runFill(cmd, c);
+                    break;
+                case Command::Picture:
+                    runPicture(cmd, c);
+                    break;
             }
         }
     };

@@ -60,8 +60,8 @@ inline void blendSolid(uint8_t* d, int n, uint8_t r, uint8_t g, uint8_t b, uint8
 
 // Blends n source pixels (RGBA8 as read from memory) over d; tint (0..255 per channel) and opacity multiply
 // the source first unless `plain`.
-inline void blendTexels(uint8_t* d, const uint32_t* src, int n, uint8_t tr, uint8_t tg, uint8_t tb, uint8_t op,
-                        bool plain) {
+inline void blendTexels(uint8_t* d, const uint32_t* src, int n, uint8_t tr, uint8_t tg, uint8_t tb,
+                        uint8_t op, bool plain) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();

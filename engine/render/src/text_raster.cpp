@@ -1,3 +1,5 @@
+#include "engine/render/src/text_raster.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -6,8 +8,6 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/render/src/text_raster.h"
 
 namespace eng {
 namespace {
@@ -121,7 +121,8 @@ struct Layers {
             uint8_t* d = &img.rgba[i];
             const uint32_t a = d[3];
             if (a == 0 || a == 255) continue;
-            for (int ch = 0; ch < 3; ++ch) d[ch] = uint8_t(std::min<uint32_t>(255, (d[ch] * 255u + a / 2) / a));
+            for (int ch = 0; ch < 3; ++ch)
+                d[ch] = uint8_t(std::min<uint32_t>(255, (d[ch] * 255u + a / 2) / a));
         }
         return img;
     }
@@ -140,8 +141,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 }  // namespace
 
-std::shared_ptr<const TextBitmap> renderTextBitmap(const std::string& text, const TextStyle& style, const std::string& fontPath,
-                                   int pixelSize) {
+std::shared_ptr<const TextBitmap> renderTextBitmap(const std::string& text, const TextStyle& style,
+                                                   const std::string& fontPath, int pixelSize) {
     if (text.empty() || pixelSize <= 0 || style.fontSize <= 0.0f) return nullptr;
     auto& cache = textCache();
     const std::string key = cacheKey(text, style, fontPath, pixelSize);
@@ -167,7 +168,8 @@ std::shared_ptr<const TextBitmap> renderTextBitmap(const std::string& text, cons
     for (const std::string& l : lines) {
         fills.push_back(l.empty() ? Mask() : maskOf(TTF_RenderUTF8_Blended(font, l.c_str(), white)));
         if (outlined)
-            outlines.push_back(l.empty() ? Mask() : maskOf(TTF_RenderUTF8_Blended(outlined, l.c_str(), white)));
+            outlines.push_back(l.empty() ? Mask()
+                                         : maskOf(TTF_RenderUTF8_Blended(outlined, l.c_str(), white)));
     }
     const int skip = TTF_FontLineSkip(font);
     int blockW = 0;
@@ -180,7 +182,8 @@ std::shared_ptr<const TextBitmap> renderTextBitmap(const std::string& text, cons
     int shadowX = 0, shadowY = 0;
     if (style.shadow) {
         shadowX = int(std::lround(style.shadowOffset.x * pxPerUnit));
-        shadowY = int(std::lround(-style.shadowOffset.y * pxPerUnit));  // design y points up, picture rows down
+        shadowY =
+            int(std::lround(-style.shadowOffset.y * pxPerUnit));  // design y points up, picture rows down
     }
     auto bmp = std::make_shared<TextBitmap>();
     bmp->blockX = std::max(0, -shadowX);
@@ -199,8 +202,10 @@ std::shared_ptr<const TextBitmap> renderTextBitmap(const std::string& text, cons
             const int ox = bmp->blockX + x + (pass == 0 ? shadowX : 0);
             const int oy = bmp->blockY + int(i) * skip + (pass == 0 ? shadowY : 0);
             if (pass == 0) {
-                if (outline > 0) layers.paint(outlines[i], ox, oy, shadowColor);
-                else layers.paint(fills[i], ox, oy, shadowColor);
+                if (outline > 0)
+                    layers.paint(outlines[i], ox, oy, shadowColor);
+                else
+                    layers.paint(fills[i], ox, oy, shadowColor);
             } else if (pass == 1) {
                 if (outline > 0) layers.paint(outlines[i], ox, oy, style.outlineColor);
             } else {
@@ -213,6 +218,8 @@ std::shared_ptr<const TextBitmap> renderTextBitmap(const std::string& text, cons
     return bmp;
 }
 
-void dropRenderedTexts() { textCache().clear(); }
+void dropRenderedTexts() {
+    textCache().clear();
+}
 
 }  // namespace eng

@@ -26,8 +26,9 @@ struct TextBitmap {
 };
 
 // Renders lines (separated by "\n", never wrapped here) with the style at `pixelSize` pixels per em in font
-// `fontPath`; lines are aligned inside the block by style.hAlign. Cached (shared, so a frame being drawn keeps it); nullptr when nothing can be drawn.
-std::shared_ptr<const TextBitmap> renderTextBitmap(const std::string& text, const TextStyle& style, const std::string& fontPath,
-                                   int pixelSize);
+// `fontPath`; lines are aligned inside the block by style.hAlign. Cached (shared, so a frame being drawn
+// keeps it); nullptr when nothing can be drawn.
+std::shared_ptr<const TextBitmap> renderTextBitmap(const std::string& text, const TextStyle& style,
+                                                   const std::string& fontPath, int pixelSize);
 
 }  // namespace eng

@@ -147,8 +147,8 @@ struct GameWindow::Impl {
             TextStyle style;
             style.fontSize = 18.0f;
             char line[96];
-            std::snprintf(line, sizeof line, "frame %llu  %.0f us", static_cast<unsigned long long>(
-                          Director::get().getFrameCount()), lastWorkMicros);
+            std::snprintf(line, sizeof line, "frame %llu  %.0f us",
+                          static_cast<unsigned long long>(Director::get().getFrameCount()), lastWorkMicros);
             canvas.drawText(id, line, Rect(8, 8, 300, 24), style, 255);
         }
         std::lock_guard<std::mutex> lock(overlayMutex);

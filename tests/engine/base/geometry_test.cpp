@@ -12,7 +12,7 @@ TEST(Rect, ClosedEdgesAndZeroSize) {
         Vec2 p;
         bool inside;
     } cases[] = {
-        {{0, 0, 10, 10}, {0, 0}, true},      {{0, 0, 10, 10}, {10, 10}, true},
+        {{0, 0, 10, 10}, {0, 0}, true},       {{0, 0, 10, 10}, {10, 10}, true},
         {{0, 0, 10, 10}, {10.01f, 5}, false}, {{5, 5, 0, 0}, {5, 5}, true},
         {{5, 5, 0, 0}, {5.01f, 5}, false},
     };

@@ -10,7 +10,7 @@ namespace {
 using eng::Random;
 
 class RandomTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Random::get().reset(); }
     void TearDown() override { Random::get().reset(); }
     Random& random() { return Random::get(); }

@@ -1,7 +1,8 @@
 // Action rules: exact ends, leftover time, stop hooks, composition, repeats and easing.
+#include "engine/core/actions.h"
+
 #include <climits>
 
-#include "engine/core/actions.h"
 #include "tests/engine/core/core_fixture.h"
 
 using namespace eng;
@@ -9,7 +10,7 @@ using namespace eng;
 namespace {
 // A user-defined interval action that logs its hooks, the way a sound action is built.
 class Probe : public ActionInterval {
-public:
+  public:
     static Probe* create(float d, std::string name, std::vector<std::string>* log) {
         auto* p = new Probe(d);
         p->_name = std::move(name);
@@ -28,7 +29,7 @@ public:
         ActionInterval::stop();
     }
 
-private:
+  private:
     explicit Probe(double d) : ActionInterval(d) {}
     std::string _name;
     std::vector<std::string>* _log = nullptr;
@@ -57,13 +58,14 @@ TEST_F(Actions, LongChainsStayExactAndEndOnTheirValues) {
 TEST_F(Actions, StopHooksRunAtTheEndOfEachMemberAndWhenStopped) {
     auto* n = Node::create();
     scene->addChild(n);
-    n->runAction(Sequence::create({Probe::create(0.5f, "a", &events),
-                                   Spawn::create({Probe::create(0.25f, "b", &events), Probe::create(1.0f, "c", &events)}),
-                                   Repeat::create(Probe::create(0.5f, "r", &events), 2)}));
+    n->runAction(Sequence::create(
+        {Probe::create(0.5f, "a", &events),
+         Spawn::create({Probe::create(0.25f, "b", &events), Probe::create(1.0f, "c", &events)}),
+         Repeat::create(Probe::create(0.5f, "r", &events), 2)}));
     const uint64_t f0 = frame();
     frames(130);
     auto at = [&](const char* what, uint64_t d) { return std::string(what) + "@" + std::to_string(f0 + d); };
-    const std::vector<std::string> expected = {at("a.start", 1), at("a.stop", 30),   at("b.start", 30),
+    const std::vector<std::string> expected = {at("a.start", 1),  at("a.stop", 30),  at("b.start", 30),
                                                at("c.start", 30), at("b.stop", 45),  at("c.stop", 90),
                                                at("r.start", 90), at("r.stop", 120), at("r.start", 120)};
     EXPECT_EQ(events, expected);
@@ -90,7 +92,8 @@ TEST_F(Actions, ConcurrentByActionsCompose) {
     auto* n = Node::create();
     scene->addChild(n);
     n->runAction(MoveBy::create(1.0f, Vec2(100, 0)));
-    n->runAction(Repeat::create(Sequence::create({MoveBy::create(0.1f, Vec2(0, 5)), MoveBy::create(0.1f, Vec2(0, -5))}), 5));
+    n->runAction(Repeat::create(
+        Sequence::create({MoveBy::create(0.1f, Vec2(0, 5)), MoveBy::create(0.1f, Vec2(0, -5))}), 5));
     n->runAction(RotateBy::create(1.0f, 90.0f));
     n->runAction(RotateBy::create(0.5f, -30.0f));
     frames(61);
@@ -140,7 +143,8 @@ TEST_F(Actions, BackEasingOvershootsAndEndsExactly) {
     EXPECT_EQ(n->getScale(), 1.0f);
 
     // An eased spawn moves its members together.
-    n->runAction(EaseBackOut::create(Spawn::create({MoveBy::create(0.5f, Vec2(0, -220)), Probe::create(0.2f, "snd", &events)})));
+    n->runAction(EaseBackOut::create(
+        Spawn::create({MoveBy::create(0.5f, Vec2(0, -220)), Probe::create(0.2f, "snd", &events)})));
     frames(31);
     EXPECT_FLOAT_EQ(n->getPositionY(), -220.0f);
     ASSERT_EQ(events.size(), 2u);

@@ -9,7 +9,7 @@
 #include "engine/core/scene.h"
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Director::get().reset();
         scene = eng::Scene::create();

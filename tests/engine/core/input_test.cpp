@@ -1,6 +1,7 @@
 // Touch claims and swallowing, the global input switch, transitions and the Back key.
-#include "engine/core/actions.h"
 #include "engine/core/input.h"
+
+#include "engine/core/actions.h"
 #include "tests/engine/core/core_fixture.h"
 
 using namespace eng;
@@ -16,7 +17,7 @@ struct BackLayer : Layer {
 }  // namespace
 
 class InputTest : public CoreTest {
-protected:
+  protected:
     // A listener on a node at local z `z` that claims when `claims` and logs every phase.
     TouchListener* listen(const std::string& tag, int z, bool claims, bool swallow) {
         auto* n = Node::create();

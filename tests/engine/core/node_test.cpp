@@ -45,7 +45,8 @@ TEST_F(NodeTest, ParkedAndScaledToZeroNodesStayFinite) {
         parent->addChild(n);
         const Vec2 w = n->convertToWorldSpace({20, 20});
         const Vec2 l = n->convertToNodeSpace({0, 0});
-        for (float v : {w.x, w.y, l.x, l.y, n->getBoundingBox().size.width}) EXPECT_TRUE(std::isfinite(v)) << far;
+        for (float v : {w.x, w.y, l.x, l.y, n->getBoundingBox().size.width})
+            EXPECT_TRUE(std::isfinite(v)) << far;
         EXPECT_FALSE(Rect(0, 0, 40, 40).containsPoint(l));
     }
     auto* zero = Node::create();
@@ -53,7 +54,7 @@ TEST_F(NodeTest, ParkedAndScaledToZeroNodesStayFinite) {
     zero->setScale(0.0f);
     const Vec2 p = zero->convertToNodeSpace({0, 0});
     EXPECT_TRUE(std::isfinite(p.x));
-    EXPECT_FALSE(Rect(0, 0, 40, 40).containsPoint(p));  // nothing hits a node scaled to 0
+    EXPECT_FALSE(Rect(0, 0, 40, 40).containsPoint(p));          // nothing hits a node scaled to 0
     EXPECT_TRUE(zero->getBoundingBox().containsPoint({0, 0}));  // its box is a point and still counts
 }
 

@@ -17,10 +17,11 @@ using Timing = CoreTest;
 TEST_F(Timing, DelayAndCallFireOnFixedFrames) {
     uint64_t delayFired = 0, callFired = 0;
     const uint64_t runAt = frame();
-    scene->runAction(Sequence::create({DelayTime::create(1.0f), CallFunc::create([&] { delayFired = frame(); })}));
+    scene->runAction(
+        Sequence::create({DelayTime::create(1.0f), CallFunc::create([&] { delayFired = frame(); })}));
     scene->runAction(CallFunc::create([&] { callFired = frame(); }));
     EXPECT_EQ(scene->getNumberOfRunningActions(), 2u);  // busy at once
-    EXPECT_EQ(callFired, 0u);                            // never inside runAction()
+    EXPECT_EQ(callFired, 0u);                           // never inside runAction()
     frames(70);
     EXPECT_EQ(callFired, runAt + 1);
     EXPECT_EQ(delayFired, runAt + 60);
@@ -46,9 +47,9 @@ TEST_F(Timing, RepeatCountsIntervalsAndFirstDelay) {
         float delay;
         std::vector<uint64_t> expected;  // frames after arming
     } cases[] = {
-        {0.05f, 3, 0.0f, {3, 6, 9, 12}},   // r + 1 calls, the first one interval after arming
-        {0.5f, 1, 1.0f, {60, 90}},         // the first call after the delay, then every interval
-        {0.0f, 2, 0.0f, {1, 2, 3}},        // every frame
+        {0.05f, 3, 0.0f, {3, 6, 9, 12}},  // r + 1 calls, the first one interval after arming
+        {0.5f, 1, 1.0f, {60, 90}},        // the first call after the delay, then every interval
+        {0.0f, 2, 0.0f, {1, 2, 3}},       // every frame
     };
     for (const Case& c : cases) {
         auto* n = create<Clocked>();
@@ -70,9 +71,11 @@ TEST_F(Timing, MembersAreDistinctTimersAndUnscheduleFromInsideIsSafe) {
     n->schedule(&Clocked::tick, 0.1f);
     n->scheduleOnce(&Clocked::other, 0.2f);
     int calls = 0;
-    n->schedule([&](float) {
-        if (++calls == 2) n->unschedule("self");
-    }, 0.0f, "self");
+    n->schedule(
+        [&](float) {
+            if (++calls == 2) n->unschedule("self");
+        },
+        0.0f, "self");
     frames(13);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(n->fired.size(), 3u);  // tick at 6 and 12, other at 12

@@ -83,7 +83,8 @@ TEST_F(EffectsTest, MissingOrMalformedFilesGiveInertSystemsWithOneLogLine) {
     }
 }
 
-// Values beyond every sensible range (a damaged file) are held to the engine's limits, never converted blindly.
+// Values beyond every sensible range (a damaged file) are held to the engine's limits, never converted
+// blindly.
 TEST_F(EffectsTest, OutOfRangeNumbersAreHeldToLimits) {
     ParticleSystem* p = addSystem("out_of_range.plist");
     EXPECT_EQ(p->getSettings().maxParticles, 5000);

@@ -13,7 +13,7 @@ using eng::Files;
 
 // Two asset folders (a searched before b) inside a temp folder that also holds a file outside them.
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Files::get().reset();
         dir.write("secret.txt", "outside the asset folders");

@@ -12,7 +12,7 @@ using eng::Sprite;
 
 // Frames of different sizes so the content size tells which one is shown.
 class AnimateTest : public MediaTest {
-protected:
+  protected:
     void SetUp() override {
         MediaTest::SetUp();
         writeAsset("picture_sizes.json", R"({"start.png": [5, 5], "f1.png": [10, 10], "f2.png": [20, 20],
@@ -34,7 +34,7 @@ protected:
 TEST_F(AnimateTest, ContentSizeFollowsTheFrameShownAndTheLastFrameStays) {
     sprite->runAction(Animate::create(pictures, 0.1f));
     // Frame k shows from k x 0.1 s (6 frames at 60 per second); repeats in the list show again.
-    const std::pair<int, float> timeline[] = {{1, 10}, {5, 10}, {6, 20}, {11, 20}, {12, 30}, {18, 40},
+    const std::pair<int, float> timeline[] = {{1, 10},  {5, 10},  {6, 20},  {11, 20}, {12, 30}, {18, 40},
                                               {24, 30}, {30, 40}, {35, 40}, {36, 40}, {50, 40}};
     for (const auto& [frame, side] : timeline) EXPECT_EQ(sideAt(frame), side) << "frame " << frame;
     EXPECT_EQ(sprite->getTextureName(), "f4.png");
@@ -77,7 +77,8 @@ TEST_F(AnimateTest, NumberedFrames) {
     using V = std::vector<std::string>;
     EXPECT_EQ(Animate::numberedFrames("QV_CV_coin_%d.png", 1, 4),
               (V{"QV_CV_coin_1.png", "QV_CV_coin_2.png", "QV_CV_coin_3.png", "QV_CV_coin_4.png"}));
-    EXPECT_EQ(Animate::numberedFrames("door %02d.png", 9, 11), (V{"door 09.png", "door 10.png", "door 11.png"}));
+    EXPECT_EQ(Animate::numberedFrames("door %02d.png", 9, 11),
+              (V{"door 09.png", "door 10.png", "door 11.png"}));
     EXPECT_EQ(Animate::numberedFrames("n%d", 3, 1), (V{"n3", "n2", "n1"}));
     EXPECT_EQ(Animate::numberedFrames("100%.png", 1, 2), V{});
     EXPECT_EQ(logLineCount(), 1u);

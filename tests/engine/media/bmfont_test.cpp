@@ -19,10 +19,11 @@ const char* const kDigits =
 
 TEST(BMFontParse, ReadsTheFieldsTheLabelsUse) {
     for (const std::string& text : {std::string(kDigits), [] {
-             std::string crlf;  // the same file saved with Windows line ends
-             for (const char* p = kDigits; *p; ++p) crlf += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
-             return crlf;
-         }()}) {
+                                        std::string crlf;  // the same file saved with Windows line ends
+                                        for (const char* p = kDigits; *p; ++p)
+                                            crlf += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
+                                        return crlf;
+                                    }()}) {
         BMFont f;
         std::string error;
         ASSERT_TRUE(eng::parseBMFont(text, f, &error)) << error;
@@ -100,4 +101,6 @@ TEST_F(BMFontLoadTest, LoadsOnceAndLogsOnceForAMissingOrBrokenFile) {
 }  // namespace
 
 // The digits font for the label tests.
-const char* digitsFontText() { return kDigits; }
+const char* digitsFontText() {
+    return kDigits;
+}

@@ -23,7 +23,8 @@ inline void expectMatches(const eng::SoftwareCanvas& canvas, const std::string& 
     const std::string expectedPath = std::string(FG_GOLDEN_DIR) + "/" + name + ".png";
     const char* update = std::getenv("FG_UPDATE_GOLDENS");
     if (update && std::string(update) == "1") {
-        ASSERT_TRUE(eng::savePng(expectedPath, canvas.width(), canvas.height(), canvas.pixels())) << expectedPath;
+        ASSERT_TRUE(eng::savePng(expectedPath, canvas.width(), canvas.height(), canvas.pixels()))
+            << expectedPath;
         std::printf("golden %s written\n", expectedPath.c_str());
         return;
     }
@@ -39,7 +40,8 @@ inline void expectMatches(const eng::SoftwareCanvas& canvas, const std::string& 
         const uint8_t* a = canvas.pixels();
         for (size_t i = 0, n = size_t(canvas.width()) * size_t(canvas.height()); i < n; ++i) {
             int d = 0;
-            for (int ch = 0; ch < 4; ++ch) d = std::max(d, std::abs(int(a[i * 4 + ch]) - int(expected.rgba[i * 4 + ch])));
+            for (int ch = 0; ch < 4; ++ch)
+                d = std::max(d, std::abs(int(a[i * 4 + ch]) - int(expected.rgba[i * 4 + ch])));
             worst = std::max(worst, d);
             const bool bad = d > kChannelTolerance;
             off += bad ? 1 : 0;
@@ -55,7 +57,8 @@ inline void expectMatches(const eng::SoftwareCanvas& canvas, const std::string& 
     std::filesystem::create_directories(folder);
     eng::savePng(folder + "/" + name + "-actual.png", canvas.width(), canvas.height(), canvas.pixels());
     if (expected.width > 0)
-        eng::savePng(folder + "/" + name + "-expected.png", expected.width, expected.height, expected.rgba.data());
+        eng::savePng(folder + "/" + name + "-expected.png", expected.width, expected.height,
+                     expected.rgba.data());
     if (expected.width == canvas.width() && expected.height == canvas.height())
         eng::savePng(folder + "/" + name + "-diff.png", canvas.width(), canvas.height(), diff.data());
     ADD_FAILURE() << "golden " << name << ": " << off << " pixels differ by more than " << kChannelTolerance

@@ -18,10 +18,11 @@ using eng::LayerColor;
 using eng::Sprite;
 
 class GoldenTest : public MediaTest {
-protected:
+  protected:
     void SetUp() override {
         MediaTest::SetUp();
-        if (!std::filesystem::exists(eng::kFallbackFontPath)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+        if (!std::filesystem::exists(eng::kFallbackFontPath))
+            GTEST_SKIP() << "fonts-dejavu-core is not installed";
         eng::Director::get().setFrameSize(320, 240);
         writeAsset("picture_sizes.json", R"({"QV_CV_coin_box.png": [300, 200], "Coin_icon.png": [160, 160],
                                              "Stall sign.png": [360, 120], "Timer_bar_empty.png": [600, 50]})");
@@ -31,7 +32,8 @@ protected:
             const bool in = dx * dx + dy * dy < 15 * 15;
             return in ? Color4B(uint8_t(x * 8), uint8_t(y * 8), 200, 255) : Color4B(0, 0, 0, 0);
         });
-        writePng("Timer_bar_full.png", 120, 10, [](int x, int) { return Color4B(uint8_t(x * 2), 220, 40, 255); });
+        writePng("Timer_bar_full.png", 120, 10,
+                 [](int x, int) { return Color4B(uint8_t(x * 2), 220, 40, 255); });
     }
     // Runs the scene for one frame and renders the frame as the window would show it.
     eng::SoftwareCanvas render(int extraFrames = 1) {

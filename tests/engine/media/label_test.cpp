@@ -84,7 +84,7 @@ TEST_F(LabelTest, DrawsShadowThenTextWithItsStyle) {
 }
 
 class BMFontLabelTest : public MediaTest {
-protected:
+  protected:
     void SetUp() override {
         MediaTest::SetUp();
         writeAsset("fonts/digits.fnt", digitsFontText());

@@ -7,7 +7,7 @@
 #include "tests/engine/render/render_fixture.h"
 
 class MediaTest : public RenderTest {
-protected:
+  protected:
     void SetUp() override {
         RenderTest::SetUp();
         scene = eng::Scene::create();

@@ -13,7 +13,7 @@ using eng::Rect;
 using eng::Vec2;
 
 class ProgressTimerTest : public MediaTest {
-protected:
+  protected:
     void SetUp() override {
         MediaTest::SetUp();
         writeAsset("picture_sizes.json", R"({"timer bar.png": [200, 20], "gauge.png": [40, 300]})");
@@ -28,8 +28,8 @@ TEST_F(ProgressTimerTest, PercentageIsClampedToExactBounds) {
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
         float in, out;
-    } cases[] = {{-5, 0},    {150, 100},      {0, 0},      {100, 100}, {42.5f, 42.5f}, {-0.0f, 0},
-                 {100.0001f, 100}, {inf, 100}, {-inf, 0}, {std::nanf(""), 0}};
+    } cases[] = {{-5, 0},    {150, 100},       {0, 0},     {100, 100}, {42.5f, 42.5f},
+                 {-0.0f, 0}, {100.0001f, 100}, {inf, 100}, {-inf, 0},  {std::nanf(""), 0}};
     for (const Case& c : cases) {
         bar->setPercentage(c.in);
         EXPECT_EQ(bar->getPercentage(), c.out) << c.in;
@@ -65,10 +65,10 @@ TEST_F(ProgressTimerTest, DrawsThePartOfThePictureTheBarShows) {
         float percent;
         Rect local, source;
     } cases[] = {
-        {Vec2(0, 0.5f), Vec2(1, 0), 25, Rect(0, 0, 50, 20), Rect(0, 0, 0.25f, 1)},           // from the left
-        {Vec2(1, 0.5f), Vec2(1, 0), 25, Rect(150, 0, 50, 20), Rect(0.75f, 0, 0.25f, 1)},      // from the right
-        {Vec2(0.5f, 0.5f), Vec2(1, 0), 50, Rect(50, 0, 100, 20), Rect(0.25f, 0, 0.5f, 1)},   // from the middle
-        {Vec2(0.5f, 0), Vec2(0, 1), 50, Rect(0, 0, 200, 10), Rect(0, 0, 1, 0.5f)},            // upwards
+        {Vec2(0, 0.5f), Vec2(1, 0), 25, Rect(0, 0, 50, 20), Rect(0, 0, 0.25f, 1)},          // from the left
+        {Vec2(1, 0.5f), Vec2(1, 0), 25, Rect(150, 0, 50, 20), Rect(0.75f, 0, 0.25f, 1)},    // from the right
+        {Vec2(0.5f, 0.5f), Vec2(1, 0), 50, Rect(50, 0, 100, 20), Rect(0.25f, 0, 0.5f, 1)},  // from the middle
+        {Vec2(0.5f, 0), Vec2(0, 1), 50, Rect(0, 0, 200, 10), Rect(0, 0, 1, 0.5f)},          // upwards
         {Vec2(0, 0.5f), Vec2(1, 0), 100, Rect(0, 0, 200, 20), Rect(0, 0, 1, 1)},
     };
     for (const Case& c : cases) {

@@ -8,7 +8,7 @@ using eng::Size;
 using eng::Sprite;
 
 class SpriteTest : public MediaTest {
-protected:
+  protected:
     void SetUp() override {
         MediaTest::SetUp();
         writeAsset("picture_sizes.json", R"({"Black_BG.png": [1024, 768], "coin.png": [64, 60]})");

@@ -12,7 +12,7 @@
 #include "engine/physics/physics_world.h"
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { eng::Director::get().reset(); }
     void TearDown() override { eng::Director::get().reset(); }
 

@@ -16,7 +16,7 @@ using eng::JavaCall;
 const char* const kBridge = "org/fairground/app/Bridge";
 
 class JavaBridgeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         bridge().reset();
         eng::clearRecentLogLines();

@@ -23,12 +23,12 @@ TEST_F(FontsTest, WithoutTheFontFileSizesAreEstimated) {
         float size, box, outline;
         Size expected;
     } cases[] = {
-        {"Coins", 20, 0, 0, Size(60, 24)},              // 5 x 0.6 x 20, 1.2 x 20
-        {"two\nlines!", 10, 0, 0, Size(36, 24)},        // the longer line, two lines
-        {"caf\xC3\xA9", 10, 0, 0, Size(24, 12)},        // characters, not bytes
-        {"Coins", 20, 0, 3, Size(66, 30)},              // an outline on every side
-        {"aaa bbb ccc", 10, 50, 0, Size(42, 24)},       // wraps between words at the box width
-        {"abcdefghij", 10, 30, 0, Size(30, 24)},        // a word wider than the box breaks inside
+        {"Coins", 20, 0, 0, Size(60, 24)},         // 5 x 0.6 x 20, 1.2 x 20
+        {"two\nlines!", 10, 0, 0, Size(36, 24)},   // the longer line, two lines
+        {"caf\xC3\xA9", 10, 0, 0, Size(24, 12)},   // characters, not bytes
+        {"Coins", 20, 0, 3, Size(66, 30)},         // an outline on every side
+        {"aaa bbb ccc", 10, 50, 0, Size(42, 24)},  // wraps between words at the box width
+        {"abcdefghij", 10, 30, 0, Size(30, 24)},   // a word wider than the box breaks inside
         {"", 10, 0, 0, Size(0, 12)},
     };
     for (const Case& c : cases) {

@@ -20,11 +20,11 @@ TEST_F(PictureCacheTest, SizeComesFromThePngThenTheTableThenTheDefault) {
         Size size;
         size_t logLines;
     } cases[] = {
-        {"coin.png", Size(37, 21), 0},           // the file wins over the table
-        {"Black_BG.png", Size(1024, 768), 0},    // table
+        {"coin.png", Size(37, 21), 0},         // the file wins over the table
+        {"Black_BG.png", Size(1024, 768), 0},  // table
         {"slot button.png", Size(212.5f, 64), 0},
         {"images/Black_BG.png", Size(1024, 768), 0},  // table by file name when the folder differs
-        {"nowhere.png", Size(100, 100), 1},      // default with one line
+        {"nowhere.png", Size(100, 100), 1},           // default with one line
         {"", Size(0, 0), 0},
     };
     for (const Case& c : cases) {
@@ -55,9 +55,9 @@ TEST_F(PictureCacheTest, MalformedPngsGiveOneLogLineAndNoPixels) {
     std::string png;
     ASSERT_TRUE(eng::Files::readFileAt(assets() + "/good.png", png));
     writeAsset("garbage.png", "this is not a picture at all, just some text");
-    writeAsset("truncated.png", png.substr(0, 40));                 // header intact, data cut off
+    writeAsset("truncated.png", png.substr(0, 40));  // header intact, data cut off
     std::string badHeader = png;
-    badHeader[16] = char(0x7F);                                    // width far too large
+    badHeader[16] = char(0x7F);  // width far too large
     writeAsset("huge.png", badHeader);
     writeAsset("picture_sizes.json", R"({"garbage.png": [40, 30]})");
     struct Case {
@@ -76,7 +76,8 @@ TEST_F(PictureCacheTest, MalformedPngsGiveOneLogLineAndNoPixels) {
 TEST_F(PictureCacheTest, ABrokenSizeTableIsOneLogLineAndDefaults) {
     writeAsset("picture_sizes.json", "{\"a.png\": [10, 20], oops");
     EXPECT_EQ(PictureCache::get().sizeOf("a.png"), Size(100, 100));
-    EXPECT_EQ(logLinesWith("picture_sizes.json"), 2u);  // the table, then the unknown name (it names the table)
+    EXPECT_EQ(logLinesWith("picture_sizes.json"),
+              2u);  // the table, then the unknown name (it names the table)
     EXPECT_EQ(logLineCount(), 2u);
 
     eng::clearRecentLogLines();

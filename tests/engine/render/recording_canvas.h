@@ -19,7 +19,7 @@ struct DrawCall {
 };
 
 class RecordingCanvas : public eng::Canvas {
-public:
+  public:
     void fillRect(const eng::Affine& m, const eng::Rect& r, eng::Color4B c) override {
         DrawCall d;
         d.kind = "fill", d.toWorld = m, d.local = r, d.color = c;
@@ -33,12 +33,13 @@ public:
     void drawPicture(const eng::Affine& m, const std::string& picture, const eng::Rect& local,
                      const eng::Rect& source, eng::Color3B tint, uint8_t opacity, bool flipX) override {
         DrawCall d;
-        d.kind = "picture", d.toWorld = m, d.local = local, d.source = source, d.name = picture, d.tint = tint;
+        d.kind = "picture", d.toWorld = m, d.local = local, d.source = source, d.name = picture,
+        d.tint = tint;
         d.opacity = opacity, d.flipX = flipX;
         calls.push_back(d);
     }
-    void drawText(const eng::Affine& m, const std::string& text, const eng::Rect& box, const eng::TextStyle& style,
-                  uint8_t opacity) override {
+    void drawText(const eng::Affine& m, const std::string& text, const eng::Rect& box,
+                  const eng::TextStyle& style, uint8_t opacity) override {
         DrawCall d;
         d.kind = "text", d.toWorld = m, d.local = box, d.name = text, d.style = style, d.opacity = opacity;
         calls.push_back(d);

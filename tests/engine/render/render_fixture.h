@@ -16,7 +16,7 @@
 #include "tests/support/temp_dir.h"
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         resetAll();
         std::filesystem::create_directories(assets());
@@ -34,7 +34,9 @@ protected:
 
     std::string assets() const { return dir.file("assets"); }
     // Writes a text file into the asset folder.
-    void writeAsset(const std::string& name, const std::string& text) const { dir.write("assets/" + name, text); }
+    void writeAsset(const std::string& name, const std::string& text) const {
+        dir.write("assets/" + name, text);
+    }
     // Writes a w x h PNG into the asset folder; pixel (x, y) from the top left is colorAt(x, y).
     template <class F>
     void writePng(const std::string& name, int w, int h, F colorAt) const {
@@ -74,7 +76,9 @@ namespace eng {
 inline void PrintTo(const Color4B& c, std::ostream* os) {
     *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
 }
-inline void PrintTo(const Size& s, std::ostream* os) { *os << s.width << " x " << s.height; }
+inline void PrintTo(const Size& s, std::ostream* os) {
+    *os << s.width << " x " << s.height;
+}
 inline void PrintTo(const Rect& r, std::ostream* os) {
     *os << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ")";
 }

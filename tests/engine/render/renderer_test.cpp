@@ -15,7 +15,7 @@ using eng::Rect;
 
 // A node that draws one fill named by its colour's red channel, and can clip its children.
 class Box : public Node {
-public:
+  public:
     static Box* make(uint8_t id, bool clips = false) {
         auto* b = eng::create<Box>();
         b->id = id;
@@ -32,7 +32,7 @@ public:
 };
 
 class RendererTest : public RenderTest {
-protected:
+  protected:
     // The ids of the fills, with "[" and "]" for clips, in drawing order.
     static std::string order(const RecordingCanvas& c) {
         std::string out;
@@ -115,8 +115,8 @@ TEST_F(RendererTest, ScreenshotsAreWrittenAtTheFrameSize) {
     ASSERT_TRUE(eng::decodePngFile(path, img));
     EXPECT_EQ(img.width, 160);
     EXPECT_EQ(img.height, 90);
-    EXPECT_EQ(img.rgba[2], 255);                       // top left: blue
-    EXPECT_EQ(img.rgba[(159 * 4) + 2], 0);             // top right: black
+    EXPECT_EQ(img.rgba[2], 255);            // top left: blue
+    EXPECT_EQ(img.rgba[(159 * 4) + 2], 0);  // top right: black
     EXPECT_EQ(img.rgba[(159 * 4) + 3], 255);
 
     eng::clearRecentLogLines();

@@ -18,14 +18,15 @@ constexpr Color4B kWhite(255, 255, 255, 255);
 
 // A 64 x 48 canvas over the 1024 x 768 design space: one pixel is 16 design units.
 class SoftwareCanvasTest : public RenderTest {
-protected:
+  protected:
     void SetUp() override {
         RenderTest::SetUp();
         canvas.clear(kBlack);
     }
     // A 2 x 2 picture: red, green on the top row; blue, white below.
     void writeQuadrants() {
-        writePng("quad.png", 2, 2, [](int x, int y) { return y == 0 ? (x == 0 ? kRed : kGreen) : (x == 0 ? kBlue : kWhite); });
+        writePng("quad.png", 2, 2,
+                 [](int x, int y) { return y == 0 ? (x == 0 ? kRed : kGreen) : (x == 0 ? kBlue : kWhite); });
     }
     SoftwareCanvas canvas{64, 48, eng::Size(1024, 768)};
 };
@@ -86,8 +87,8 @@ TEST_F(SoftwareCanvasTest, TintMultipliesAndOpacityBlends) {
                        Color3B(255, 128, 0), 255, false);
     EXPECT_EQ(canvas.pixelAt(5, 5), Color4B(200, 50, 0, 255));
     canvas.clear(kBlack);
-    canvas.drawPicture(Affine::identity(), "grey.png", Rect(0, 0, 1024, 768), Rect(0, 0, 1, 1), Color3B::WHITE,
-                       51, false);
+    canvas.drawPicture(Affine::identity(), "grey.png", Rect(0, 0, 1024, 768), Rect(0, 0, 1, 1),
+                       Color3B::WHITE, 51, false);
     EXPECT_EQ(canvas.pixelAt(5, 5), Color4B(40, 20, 10, 255));
 }
 
@@ -105,7 +106,7 @@ TEST_F(SoftwareCanvasTest, RotatedPicturesCoverTheRotatedBox) {
 }
 
 TEST_F(SoftwareCanvasTest, ClipsNestAndPop) {
-    canvas.pushClip(Rect(0, 0, 512, 768));  // left half
+    canvas.pushClip(Rect(0, 0, 512, 768));    // left half
     canvas.pushClip(Rect(256, 0, 768, 384));  // cut by the left half: x 256..512, lower half
     canvas.fillRect(Affine::identity(), Rect(0, 0, 1024, 768), kRed);
     EXPECT_EQ(canvas.pixelAt(20, 40), kRed);
@@ -125,22 +126,24 @@ TEST_F(SoftwareCanvasTest, ClipsNestAndPop) {
 TEST_F(SoftwareCanvasTest, MissingPicturesAreBoxesInTheirNamesColour) {
     SoftwareCanvas big(256, 192, eng::Size(1024, 768));
     big.clear(kBlack);
-    big.drawPicture(Affine::identity(), "Coin box.png", Rect(0, 0, 512, 384), Rect(0, 0, 1, 1), Color3B::WHITE, 255,
-                    false);
+    big.drawPicture(Affine::identity(), "Coin box.png", Rect(0, 0, 512, 384), Rect(0, 0, 1, 1),
+                    Color3B::WHITE, 255, false);
     const Color4B c = SoftwareCanvas::placeholderColor("Coin box.png");
-    EXPECT_EQ(big.pixelAt(0, 191), c);     // outline at the corner
-    EXPECT_EQ(big.pixelAt(127, 140), c);   // right edge
+    EXPECT_EQ(big.pixelAt(0, 191), c);            // outline at the corner
+    EXPECT_EQ(big.pixelAt(127, 140), c);          // right edge
     const Color4B inside = big.pixelAt(64, 170);  // translucent fill
     EXPECT_NEAR(inside.r, c.r * 0.3, 2);
     EXPECT_NEAR(inside.g, c.g * 0.3, 2);
     EXPECT_EQ(big.pixelAt(200, 50), kBlack);
 
     EXPECT_EQ(SoftwareCanvas::placeholderColor("Coin box.png"), c);
-    EXPECT_FALSE(SoftwareCanvas::placeholderColor("Coin box.png") == SoftwareCanvas::placeholderColor("Coin box2.png"));
+    EXPECT_FALSE(SoftwareCanvas::placeholderColor("Coin box.png") ==
+                 SoftwareCanvas::placeholderColor("Coin box2.png"));
 }
 
 TEST_F(SoftwareCanvasTest, TextIsDrawnInTheFallbackFontWhenTheGameFontIsMissing) {
-    if (!std::filesystem::exists(eng::kFallbackFontPath)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    if (!std::filesystem::exists(eng::kFallbackFontPath))
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
     SoftwareCanvas big(256, 192, eng::Size(256, 192));
     big.clear(kBlack);
     eng::TextStyle style;

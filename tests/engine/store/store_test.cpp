@@ -25,7 +25,7 @@ std::string readFile(const std::string& path) {
 
 // A fresh store opened on an empty temp folder; reopen() plays "the next run of the game".
 class StoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         store().reset();
         eng::clearRecentLogLines();

@@ -63,12 +63,27 @@ TEST_F(main_screenTest, BuildDrawsFromTheSharedGeneratorInTableOrder) {
     rewardAlreadyGivenToday();
     // Balloon waits, then per bird: size (arc4random), wait, flight time, distance; Play's and More's waits;
     // the costume (shoes, top, dress, goggles); the girl's first animation.
-    eng::Random::get().scriptNext({0, 0,                      // balloons
-                                   0xFFFFFFFFu, 1, 2, 50,     // bird 1: size 0.2, 2 s, 10 s, -1450
-                                   0, 0, 0, 0, 0, 0, 0, 0,    // birds 2 and 3
-                                   0, 0,                      // Play, More
-                                   3, 1, 4, 0,                // shoes 3, top 2, dress 4, goggles 1
-                                   9});                       // k = 10
+    eng::Random::get().scriptNext({0,
+                                   0,  // balloons
+                                   0xFFFFFFFFu,
+                                   1,
+                                   2,
+                                   50,  // bird 1: size 0.2, 2 s, 10 s, -1450
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,  // birds 2 and 3
+                                   0,
+                                   0,  // Play, More
+                                   3,
+                                   1,
+                                   4,
+                                   0,    // shoes 3, top 2, dress 4, goggles 1
+                                   9});  // k = 10
     main_screen* menu = start();
     EXPECT_EQ(eng::Random::get().scriptedLeft(), 0u);
     const main_screen::Costume c = menu->getCostume();
