@@ -31,6 +31,16 @@ struct NodeInfo {
     std::optional<float> percent;  // progress bars: 0..100
 };
 
+// How a node bends what its children draw (a grid effect), for the renderer; nothing's position or box
+// changes. The area (the node's own space, design units) is cut into columns x rows cells; offsets holds the
+// displacement of each of the (columns + 1) x (rows + 1) vertices, in the node's space, row by row from the
+// bottom left (vertex (i, j) at index j * (columns + 1) + i). Content outside the area is not bent.
+struct GridWarp {
+    Rect area;
+    int columns = 0, rows = 0;
+    std::vector<Vec2> offsets;
+};
+
 class Node : public Ref {
   public:
     // A member callback of a node class, for timers: void T::member(float dt).
@@ -239,6 +249,12 @@ class Node : public Ref {
     virtual void draw(Canvas& canvas, const Affine& toWorld);
     // A node that clips its children to its content rectangle (the scroll view) answers true.
     virtual bool clipsChildren() const { return false; }
+    // A node whose children are drawn bent now (a grid node running a wave) answers true and, when `warp` is
+    // given, fills it in. The renderer asks every frame it draws.
+    virtual bool gridWarp(GridWarp* warp) const {
+        (void)warp;
+        return false;
+    }
     // What the node shows, for the state dump.
     virtual void inspect(NodeInfo& info) const;
     // The node's class name without namespace ("Sprite", "QV_Coin_Earn").
