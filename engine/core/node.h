@@ -24,11 +24,34 @@ struct Touch;
 // same.
 constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
 
+// One track of a skeleton as the state dump shows it.
+struct SkeletonTrackInfo {
+    struct Entry {
+        std::string animation;
+        bool loop = false;
+    };
+    Entry current;              // animation "" when nothing plays on the track
+    std::vector<Entry> queued;  // next first
+};
+
+// A skeleton's animation state as the state dump shows it.
+struct SkeletonInfo {
+    float timeScale = 1.0f;
+    std::vector<SkeletonTrackInfo> tracks;                  // by track index, from 0
+    std::vector<std::pair<std::string, float>> slotAlphas;  // every slot in draw order, alpha 0..1
+};
+
 // What a node shows, for the state dump and tests (filled by the node types that have it).
 struct NodeInfo {
-    std::string picture;           // picture file shown ("" when none)
-    std::string text;              // text shown by labels
-    std::optional<float> percent;  // progress bars: 0..100
+    std::string picture;                  // picture file shown ("" when none)
+    std::string text;                     // text shown by labels
+    std::optional<float> percent;         // progress bars: 0..100
+    std::optional<bool> flippedX;         // sprites and image buttons
+    std::optional<bool> flippedY;         // sprites
+    std::optional<bool> enabled;          // image buttons, menus and menu items
+    std::optional<bool> particlesActive;  // particle systems: emitting now
+    std::optional<size_t> particleCount;  // particle systems: live particles
+    std::optional<SkeletonInfo> skeleton;
 };
 
 // How a node bends what its children draw (a grid effect), for the renderer; nothing's position or box

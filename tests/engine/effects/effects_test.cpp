@@ -116,6 +116,43 @@ TEST_F(EffectsTest, BurstEmitsForItsDurationThenGoesIdleAndCostsNothing) {
     EXPECT_FALSE(p->isUpdateScheduled());
 }
 
+TEST_F(EffectsTest, AutoRemoveTakesOutOnlyAFiniteBurstThatHasRunOutByItself) {
+    struct Case {
+        const char* name;
+        const char* file;
+        bool autoRemove;
+        bool stopEarly;  // stopSystem() after a few frames
+        bool removed;
+    } cases[] = {
+        {"finite burst, switch on", "hint_burst.plist", true, false, true},
+        {"finite burst, switch off", "hint_burst.plist", false, false, false},
+        {"endless glow, switch on", "hint_glow.plist", true, false, false},
+        {"finite burst stopped by hand", "hint_burst.plist", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleSystem* p = addSystem(c.file);
+        RefPtr<ParticleSystem> watch(p);
+        p->setAutoRemoveOnFinish(c.autoRemove);
+        frames(10);
+        if (c.stopEarly) p->stopSystem();
+        frames(60);
+        EXPECT_EQ(p->getParent(), scene) << "alive particles keep it in";
+        frames(60);  // the 0.5 s of emission and the longest life (1.2 s) are over
+        EXPECT_EQ(p->getParent() == nullptr, c.removed);
+        if (c.removed) {
+            // Restarted and added again, it bursts and leaves once more.
+            scene->addChild(p);
+            p->resetSystem();
+            frames(5);
+            EXPECT_GT(p->getParticleCount(), 0u);
+            frames(120);
+            EXPECT_EQ(p->getParent(), nullptr);
+        }
+        p->removeFromParent();
+    }
+}
+
 TEST_F(EffectsTest, StopIsImmediateAndResetRestartsABurst) {
     ParticleSystem* p = addSystem("hint_glow.plist");  // endless
     frames(30);
