@@ -101,6 +101,9 @@ class TestDriver {
     std::vector<std::string> sceneStack() const;
     // The state dump (see dump.h).
     nlohmann::json dump() const;
+    // One node and its subtree as the state dump shows it (colour, flip, enabled, particles, skeleton
+    // tracks and slots where they apply; see dump.h); null for nullptr.
+    nlohmann::json describe(const Node* node) const;
     // Writes the dump as pretty JSON; false (one log line) when the file cannot be written.
     bool writeDump(const std::string& path) const;
     // Draws the current frame off-screen at the frame size and saves it as PNG; false (one log line) on

@@ -184,6 +184,10 @@ nlohmann::json TestDriver::dump() const {
     return makeStateDump();
 }
 
+nlohmann::json TestDriver::describe(const Node* node) const {
+    return dumpNode(node);
+}
+
 bool TestDriver::writeDump(const std::string& path) const {
     const std::string text =
         makeStateDump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
