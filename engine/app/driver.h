@@ -94,6 +94,9 @@ class TestDriver {
     std::vector<Node*> findBySelector(const std::string& selector) const;
     // The centre of a node's box in world space (design units).
     static Vec2 worldCentre(const Node* node);
+    // Whether a world point lies in the window (0..width x 0..height of the design size, edges included),
+    // where a finger can touch. tap-node and drag-node refuse a node whose centre lies outside.
+    static bool isInWindow(const Vec2& point);
 
     // ---- State ----
 
