@@ -61,6 +61,13 @@ class SkeletonTest : public testing_support::SceneFixture {
         return s;
     }
     static size_t logLines() { return recentLogLines().size(); }
+    // Writes "frame track:animation" for every completion the skeleton reports.
+    static void recordCompletions(SkeletonAnimation* s, std::vector<std::string>& events) {
+        s->setCompleteListener([&events](int track, const std::string& name) {
+            events.push_back(std::to_string(Director::get().getFrameCount()) + " " + std::to_string(track) +
+                             ":" + name);
+        });
+    }
 };
 }  // namespace
 
@@ -210,10 +217,7 @@ TEST_F(SkeletonTest, QueueRule) {
 TEST_F(SkeletonTest, ListenerReportsLoopsAndEndsAndTheLastPoseHolds) {
     SkeletonAnimation* s = addMonkey();
     std::vector<std::string> events;
-    s->setCompleteListener([&](int track, const std::string& name) {
-        events.push_back(std::to_string(Director::get().getFrameCount()) + " " + std::to_string(track) + ":" +
-                         name);
-    });
+    recordCompletions(s, events);
     const uint64_t start = Director::get().getFrameCount();
     s->setAnimation(0, "walk", true);
     s->addAnimation(0, "jump", false);
@@ -301,10 +305,7 @@ TEST_F(SkeletonTest, MissingSlotOrAnimationLogsOnceAndChangesNothing) {
 TEST_F(SkeletonTest, AMissingAnimationLeavesEveryTrackPlayingAsItWas) {
     SkeletonAnimation* s = addMonkey();
     std::vector<std::string> events;
-    s->setCompleteListener([&](int track, const std::string& name) {
-        events.push_back(std::to_string(Director::get().getFrameCount()) + " " + std::to_string(track) + ":" +
-                         name);
-    });
+    recordCompletions(s, events);
     const uint64_t start = Director::get().getFrameCount();
     s->setAnimation(0, "walk", true);
     frames(30);
