@@ -152,12 +152,15 @@ void Hand_Indication::burst(const char* file, const char* sound, const Vec2& pos
     system->setScale(screenFactor());
     system->setPosition(position);
     system->stopSystem();
+    // Scenes call this at every finished step: a burst that has run out leaves the layer.
+    system->setAutoRemoveOnFinish(true);
     addChild(system);
     (big ? _bigBurst : _smallBurst) = system;
     // The burst restarts whichever system the member names when the delay is over, as a later call may
-    // have replaced it meanwhile.
+    // have replaced it meanwhile; one that has finished and left comes back for it.
     runAction(Sequence::create({DelayTime::create(delay), CallFunc::create([this, sound, big] {
-                                    ParticleSystem* current = big ? _bigBurst : _smallBurst;
+                                    ParticleSystem* current = (big ? _bigBurst : _smallBurst).get();
+                                    if (current && current->getParent() != this) addChild(current);
                                     if (current) current->resetSystem();
                                     if (sound) Audio::get().playEffect(sound);
                                 })}));

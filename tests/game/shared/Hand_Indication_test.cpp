@@ -5,8 +5,10 @@
 #include <functional>
 
 #include "engine/effects/particle_system.h"
+#include "engine/files/files.h"
 #include "engine/media/sprite.h"
 #include "tests/game/shared/SharedLayersKit.h"
+#include "tests/support/temp_dir.h"
 
 using namespace eng;
 
@@ -146,6 +148,39 @@ TEST_F(HandIndicationTest, ALaterBurstReplacesTheMemberAndTheOlderStays) {
     EXPECT_EQ(hint->getChildrenCount(), before + 2);
     drive.seconds(1.0);
     EXPECT_EQ(effectPlays("ending particle.mp3"), 2);
+}
+
+TEST_F(HandIndicationTest, FinishedBurstsLeaveTheLayerSoManyCallsDoNotPileUp) {
+    // A short burst as the art's files are: half a second of sparks that live a second.
+    testing_support::TempDir art;
+    art.write("toolComplete.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>maxParticles</key><integer>20</integer><key>duration</key><real>0.5</real>
+  <key>particleLifespan</key><real>1.0</real><key>speed</key><real>50</real>
+</dict></plist>)");
+    Files::get().addSearchPath(art.path());
+    const size_t before = hint->getChildrenCount();
+    for (int step = 0; step < 10; ++step) {
+        hint->Particle(Vec2(100 + 50 * step, 300), 0.0f, false);
+        drive.seconds(0.5);
+    }
+    EXPECT_LE(hint->getChildrenCount(), before + 4) << "only the bursts still sparkling";
+    EXPECT_TRUE(hint->getSmallBurst()->isActive() || hint->getSmallBurst()->getParticleCount() > 0);
+    drive.seconds(2.0);
+    EXPECT_EQ(hint->getChildrenCount(), before);
+    EXPECT_EQ(effectPlays("tool_particle.mp3"), 10);
+
+    // A delayed restart of a burst that has finished and left brings it back for its burst.
+    hint->Particle(Vec2(100, 100), 2.0f, false);
+    ParticleSystem* first = hint->getSmallBurst();
+    hint->Particle(Vec2(200, 200), 0.0f, false);
+    drive.seconds(1.9);
+    EXPECT_EQ(hint->getSmallBurst()->getParent(), nullptr);
+    drive.seconds(0.2);
+    EXPECT_EQ(hint->getSmallBurst()->getParent(), hint);
+    EXPECT_TRUE(hint->getSmallBurst()->isActive());
+    EXPECT_NE(first, hint->getSmallBurst());
+    EXPECT_EQ(first->getParent(), hint) << "never restarted, it stays as it was";
 }
 
 TEST_F(HandIndicationTest, RescaleFitsTheLongerSide) {
