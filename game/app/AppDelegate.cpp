@@ -14,25 +14,12 @@
 #include "game/app/LevelRegistry.h"
 #include "game/navigation/OWBLoadingScreen.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/ScreenHelpers.h"
 
 namespace {
 
 // The one delegate of the run; storing a new one deletes the one before.
 std::unique_ptr<AppDelegate> g_delegate;
-
-void flushStore() {
-    eng::KeyValueStore::get().flush();
-}
-
-void writeBool(const std::string& key, bool value) {
-    eng::KeyValueStore::get().setBoolForKey(key, value);
-    flushStore();
-}
-
-void writeInt(const std::string& key, int value) {
-    eng::KeyValueStore::get().setIntegerForKey(key, value);
-    flushStore();
-}
 
 std::string numbered(const char* pattern, int n) {
     return pattern + std::to_string(n);
@@ -143,13 +130,13 @@ const char* AppDelegate::firstSceneName() {
 }
 
 void AppDelegate::writeFirstRunDefaults() {
-    writeBool("First_Time_Use", false);
-    for (int n = 1; n <= 2; ++n) writeInt(numbered("islevel", n), 1);
-    for (int n = 3; n <= 15; ++n) writeInt(numbered("islevel", n), 0);
-    for (int n = 1; n <= 4; ++n) writeBool(numbered("FoodItemUnlock", n), false);
-    writeInt("TotalCoin", 0);
-    writeBool("isFirst", true);
-    for (int n = 1; n <= 15; ++n) writeBool(numbered("isOpenRate", n), false);
+    storeBool("First_Time_Use", false);
+    for (int n = 1; n <= 2; ++n) storeInteger(numbered("islevel", n), 1);
+    for (int n = 3; n <= 15; ++n) storeInteger(numbered("islevel", n), 0);
+    for (int n = 1; n <= 4; ++n) storeBool(numbered("FoodItemUnlock", n), false);
+    storeInteger("TotalCoin", 0);
+    storeBool("isFirst", true);
+    for (int n = 1; n <= 15; ++n) storeBool(numbered("isOpenRate", n), false);
 }
 
 void AppDelegate::loadStoredProgress() {

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "engine/audio/audio.h"
-#include "engine/base/random.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/input.h"
@@ -18,20 +16,18 @@
 #include "game/navigation/ShopScreen.h"
 #include "game/navigation/main_screen.h"
 #include "game/shared/RZ_Setting_Panel.h"
+#include "game/shared/ScreenHelpers.h"
 #include "game/shared/SoundAction.h"
 
 using namespace eng;
 
 namespace {
 
-const char* const kTap = "tap button.mp3";
 const char* const kCoinSound = "Coin Collect.mp3";
 constexpr float kCoinSoundSeconds = 0.62f;
 
 void storeBalance() {
-    KeyValueStore& store = KeyValueStore::get();
-    store.setIntegerForKey("TotalCoin", TotalCoin);
-    store.flush();
+    storeInteger("TotalCoin", TotalCoin);
 }
 
 // A one-item menu at `position` holding an item with the same normal and selected picture.
@@ -47,9 +43,7 @@ Menu* oneItemMenu(const char* picture, MenuItemImage::Callback callback, const V
 }  // namespace
 
 Scene* CoinManage::createScene() {
-    Scene* scene = Scene::create();
-    if (CoinManage* layer = eng::create<CoinManage>()) scene->addChild(layer, 0);
-    return scene;
+    return sceneWith<CoinManage>();
 }
 
 bool CoinManage::init() {
@@ -130,11 +124,9 @@ void CoinManage::reduceCoin(int amount, const Vec2& from, const Vec2& to) {
 }
 
 bool CoinManage::onTouchesBegan(Touch* touch) {
-    const Vec2 world = touch->getLocation();
-    _touchInPanel = coinPanel->convertToNodeSpace(world);
-    _touchInLayer = convertToNodeSpace(world);
+    _touchInPanel = coinPanel->convertToNodeSpace(touch->getLocation());
     if (_shopButton->getBoundingBox().containsPoint(_touchInPanel)) {
-        Audio::get().playEffect(kTap);
+        playTapSound();
         go_to_shop_screen();
         Touch_Disable();
         scheduleOnce(&CoinManage::Touch_Enable, 1.0f);
@@ -142,13 +134,9 @@ bool CoinManage::onTouchesBegan(Touch* touch) {
     return true;
 }
 
-void CoinManage::onTouchesMoved(Touch* touch) {
-    _touchInLayer = convertTouchToNodeSpace(touch);
-}
+void CoinManage::onTouchesMoved(Touch*) {}
 
-void CoinManage::onTouchesEnded(Touch* touch) {
-    _touchInLayer = convertTouchToNodeSpace(touch);
-}
+void CoinManage::onTouchesEnded(Touch*) {}
 
 void CoinManage::go_to_shop_screen() {
     if (ShopScreen* shop = eng::create<ShopScreen>()) addChild(shop, kShopZ);
@@ -217,20 +205,20 @@ void CoinManage::pressPulse(Node* item) {
 }
 
 void CoinManage::HomeClick() {
-    Audio::get().playEffect(kTap);
+    playTapSound();
     pressPulse(_homeItem);
     Director::get().replaceScene(main_screen::createScene(), 1.0f);
 }
 
 void CoinManage::ReplayClick() {
-    Audio::get().playEffect(kTap);
+    playTapSound();
     pressPulse(_replayItem);
     // Re-arming the one-shot timer restarts its delay: two quick taps open the game once.
     scheduleOnce(&CoinManage::open_level, 1.0f);
 }
 
 void CoinManage::LevelClick() {
-    Audio::get().playEffect(kTap);
+    playTapSound();
     pressPulse(_levelItem);
     RZ_Setting_Panel::ShowExitPopup();
 }
@@ -238,47 +226,4 @@ void CoinManage::LevelClick() {
 void CoinManage::open_level(float dt) {
     (void)dt;
     if (Scene* scene = createLevelScene(which_level)) Director::get().replaceScene(scene, 1.0f);
-}
-
-void CoinManage::Touch_Enable(float dt) {
-    (void)dt;
-    Director::get().getInput().setEnabled(true);
-}
-
-void CoinManage::Touch_Disable() {
-    Director::get().getInput().setEnabled(false);
-}
-
-void CoinManage::KeyBackOn(float dt) {
-    (void)dt;
-    setKeyboardEnabled(true);
-}
-
-void CoinManage::appriciation() {
-    playPraiseVoice();
-}
-
-void CoinManage::wrong_appriciation() {
-    playTryAgainVoice();
-}
-
-void CoinManage::playPraiseVoice() {
-    static const char* const kVoices[] = {"amzing.mp3",  "Excellent.mp3", "GOOD_JOB.mp3", "owsome.mp3",
-                                          "perfect.mp3", "Vary_Good.mp3", "Well_Done.mp3"};
-    Audio::get().playEffect(kVoices[Random::get().uniformInt(1, 7) - 1]);
-}
-
-void CoinManage::playTryAgainVoice() {
-    static const char* const kVoices[] = {"No.mp3", "ohono.mp3", "wrong_ans123.mp3",
-                                          "girl-oops-try-again.mp3"};
-    Audio::get().playEffect(kVoices[Random::get().uniformInt(1, 4) - 1]);
-}
-
-void CoinManage::Tap_Sound() {
-    Audio::get().playEffect(kTap);
-}
-
-void CoinManage::menuCloseCallback(Ref* sender) {
-    (void)sender;
-    Director::get().end();
 }

@@ -7,6 +7,7 @@
 // scale is multiplied by the screen factor (1 in the 1024 x 768 design space); `times` goes to the engine's
 // repeat as unsigned, so -1 and -2 repeat until the scene hides the hint.
 #include "engine/core/scene.h"
+#include "game/shared/ScreenBase.h"
 
 namespace eng {
 class Sprite;
@@ -14,7 +15,7 @@ class ParticleSystem;
 struct Touch;
 }  // namespace eng
 
-class Hand_Indication : public eng::Layer {
+class Hand_Indication : public ScreenBase {
   public:
     // Where hidden sprites are parked (design units).
     static constexpr float kParked = 1e8f;

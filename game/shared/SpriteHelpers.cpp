@@ -1,12 +1,12 @@
 #include "game/shared/SpriteHelpers.h"
 
-#include "engine/audio/audio.h"
 #include "engine/base/log.h"
 #include "engine/core/actions.h"
 #include "engine/core/node.h"
 #include "engine/effects/particle_system.h"
 #include "engine/media/sprite.h"
 #include "game/app/AppDelegate.h"
+#include "game/shared/ScreenHelpers.h"
 
 namespace {
 
@@ -85,9 +85,9 @@ eng::ParticleSystem* Particle_Use(eng::Node* parent, const std::string& file, fl
         eng::Sequence::create({eng::DelayTime::create(delay), eng::CallFunc::create([particles, sound] {
                                    particles->resetSystem();
                                    if (sound == 1)
-                                       eng::Audio::get().playEffect("tool_particle.mp3");
+                                       playEffectOnce("tool_particle.mp3");
                                    else if (sound == 2)
-                                       eng::Audio::get().playEffect("cheer sound.mp3");
+                                       playEffectOnce("cheer sound.mp3");
                                })}));
     return particles;
 }
