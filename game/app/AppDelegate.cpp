@@ -12,6 +12,7 @@
 #include "game/app/CharacterSkeleCache.h"
 #include "game/app/Globals.h"
 #include "game/app/LevelRegistry.h"
+#include "game/app/SceneTable.h"
 #include "game/navigation/OWBLoadingScreen.h"
 #include "game/platform/Zorbix.h"
 #include "game/shared/ScreenHelpers.h"
@@ -27,7 +28,7 @@ std::string numbered(const char* pattern, int n) {
 
 }  // namespace
 
-void appInit() {
+void AppDelegate::createDelegate() {
     ENG_LOGD("main", "appInit: starting the fairground");
     Zorbix::registerNatives();
     // The new delegate registers itself as the application before the old one is deleted.
@@ -95,6 +96,17 @@ void AppDelegate::applicationWillEnterForeground() {
 void AppDelegate::openGame(int number) {
     if (number >= 1 && number <= MaxLevel) which_level = number;
     if (eng::Scene* scene = createLevelScene(number)) eng::Director::get().replaceScene(scene);
+}
+
+bool AppDelegate::openScene(const std::string& name, std::string& error) {
+    if (openSceneClass(name)) return true;
+    error = "no scene class named '" + name + "'; known: " + sceneClassNames();
+    return false;
+}
+
+bool AppDelegate::setGlobal(const std::string& name, int index, const std::string& value,
+                            std::string& error) {
+    return setGlobalByName(name, index, value, error);
 }
 
 void AppDelegate::fillDumpGlobals(nlohmann::json& globals) {
