@@ -6,7 +6,7 @@
 #include "game/navigation/ShopScreen.h"
 #include "game/platform/Zorbix.h"
 #include "game/shared/CoinManage.h"
-#include "tests/game/navigation/NavigationTestKit.h"
+#include "tests/game/support/GameTestEnv.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class WalletLayer : public eng::Layer {
     CoinManage* wallet = nullptr;
 };
 
-class ShopScreenTest : public nav_test::NavigationTest {
+class ShopScreenTest : public game_test::NavigationTest {
   protected:
     void SetUp() override {
         NavigationTest::SetUp();
