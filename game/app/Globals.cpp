@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/skeleton/skeleton_animation.h"
+#include "game/shared/CoinCount.h"
 
 int which_level = 1;
 const int MaxLevel = 15;
@@ -194,6 +195,7 @@ void resetGlobals() {
     level_for_IG_Counter = 0;
     which_fruit_fridge = 0;
     CharacterSkeleRendererCache.clear();
+    resetCoinCount();
 #define FG_RESET_POINTER(Type, name) name = nullptr;
     FG_LAYER_POINTERS(FG_RESET_POINTER)
 #undef FG_RESET_POINTER

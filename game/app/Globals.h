@@ -205,8 +205,8 @@ extern DailyChallenge* DC;
 
 // ---- Whole-state operations ----
 
-// Puts every variable above back to its value at process start and empties the skeleton cache (tests
-// simulating a new start of the app).
+// Puts every variable above back to its value at process start, empties the skeleton cache and starts the
+// coin count (CoinCount.h) again (tests simulating a new start of the app).
 void resetGlobals();
 // Writes the globals into the state dump's "globals" object.
 void dumpGlobals(nlohmann::json& out);

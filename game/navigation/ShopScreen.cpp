@@ -11,6 +11,7 @@
 #include "game/app/Globals.h"
 #include "game/platform/BridgeClass.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/CoinCount.h"
 #include "game/shared/ScreenHelpers.h"
 #include "game/shared/SpriteHelpers.h"
 
@@ -137,6 +138,7 @@ void ShopScreen::CheckPurchased20(float) {
 
     const int balance = eng::KeyValueStore::get().getIntegerForKey("TotalCoin", TotalCoin) + kVideoCoins;
     storeInteger("TotalCoin", balance);
+    countCoins(kVideoCoins, "shop video reward");
     // The global follows at once, so a wallet paying or charging later in this frame starts from the new
     // balance instead of overwriting it.
     TotalCoin = balance;

@@ -15,6 +15,7 @@
 #include "game/app/LevelRegistry.h"
 #include "game/navigation/ShopScreen.h"
 #include "game/navigation/main_screen.h"
+#include "game/shared/CoinCount.h"
 #include "game/shared/RZ_Setting_Panel.h"
 #include "game/shared/ScreenHelpers.h"
 #include "game/shared/SoundAction.h"
@@ -110,6 +111,7 @@ void CoinManage::flyCoin(const Vec2& from, const Vec2& to) {
 
 void CoinManage::getCoin(int amount, const Vec2& from, const Vec2& to) {
     TotalCoin += amount;
+    countCoins(amount, "getCoin");
     flyCoin(from, to);
     coinPanel->runAction(
         Sequence::create({DelayTime::create(1.0f), CallFunc::create([this] { showBalance(); })}));
@@ -118,6 +120,7 @@ void CoinManage::getCoin(int amount, const Vec2& from, const Vec2& to) {
 
 void CoinManage::reduceCoin(int amount, const Vec2& from, const Vec2& to) {
     TotalCoin -= amount;
+    countCoins(-amount, "reduceCoin");
     flyCoin(from, to);
     showBalance();
     storeBalance();

@@ -145,3 +145,16 @@ TEST_F(ShopScreenTest, PopupSpringsOpenAndIgnoresBackAndOutsideTouches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShopScreenTest, TheVideoRewardIsCountedAsAPayment) {
+    ShopScreen* shop = openShop();
+    driver.tapNode(shop->getVideoButton());
+    ASSERT_TRUE(driver.reward(eng::RewardEvent::Earned));
+    frames(1);
+    EXPECT_EQ(countedCoins(), ShopScreen::kVideoCoins);
+    EXPECT_EQ(countedCoinSteps(), 1);
+}
+
+}  // namespace

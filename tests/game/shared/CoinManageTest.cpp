@@ -192,3 +192,17 @@ TEST_F(CoinManageTest, GameListButtonPushesTheQuitPopupAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoinManageTest, EveryPayAndTakeIsCounted) {
+    boothWithWallet(10);
+    wallet->getCoin(5, Vec2(600, 400), Vec2(740, 737));
+    wallet->reduceCoin(12, Vec2(740, 737), Vec2(600, 400));
+    wallet->getCoin(1, Vec2(600, 400), Vec2(740, 737));
+    EXPECT_EQ(countedCoins(), -6);
+    EXPECT_EQ(countedCoinSteps(), 3);
+    EXPECT_EQ(storedBalance() - 10, countedCoins());
+}
+
+}  // namespace

@@ -30,6 +30,7 @@
 #include "game/app/CharacterSkeleCache.h"
 #include "game/app/Globals.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/CoinCount.h"
 #include "tests/support/temp_dir.h"
 
 namespace game_test {
