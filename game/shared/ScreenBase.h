@@ -48,11 +48,12 @@ class ScreenBase : public eng::Layer {
     virtual void menuCloseCallback(eng::Ref* sender);
 };
 
-// A new plain scene holding one new T at z order 0, built by T's init() and handed to automatic release; a
-// failed build leaves the scene empty. Not yet running: the caller runs, replaces or pushes it.
+// `scene` (a new plain scene when none is given) holding one new T at z order 0, built by T's init() and
+// handed to automatic release; a failed build leaves the scene empty. Not yet running: the caller runs,
+// replaces or pushes it. A physics game passes its own: sceneWith<T>(eng::PhysicsWorld::createScene(g)).
 template <class T>
-eng::Scene* sceneWith() {
-    eng::Scene* scene = eng::Scene::create();
+eng::Scene* sceneWith(eng::Scene* scene = nullptr) {
+    if (!scene) scene = eng::Scene::create();
     if (T* layer = eng::create<T>()) scene->addChild(layer, 0);
     return scene;
 }

@@ -161,7 +161,7 @@ class Player {
     std::string _dataFolder;
 };
 
-class SmokeTest : public game_test::GameTest, public ::testing::WithParamInterface<SmokeCase> {
+class RandomInput : public game_test::GameTest, public ::testing::WithParamInterface<SmokeCase> {
   protected:
     void TearDown() override {
         _javaSide.uninstall();
@@ -238,7 +238,7 @@ class SmokeTest : public game_test::GameTest, public ::testing::WithParamInterfa
     eng::DefaultJavaSide _javaSide;
 };
 
-TEST_P(SmokeTest, RandomInputKeepsTheGameStandingAndTheCoinsCounted) {
+TEST_P(RandomInput, KeepsTheGameStandingAndTheCoinsCounted) {
     const SmokeCase& c = GetParam();
     if (c.game) {
         addGameScenes();
@@ -258,7 +258,7 @@ TEST_P(SmokeTest, RandomInputKeepsTheGameStandingAndTheCoinsCounted) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Everything, SmokeTest, ::testing::ValuesIn(smokeCases()),
+INSTANTIATE_TEST_SUITE_P(Every, RandomInput, ::testing::ValuesIn(smokeCases()),
                          [](const ::testing::TestParamInfo<SmokeCase>& info) { return info.param.name; });
 
 }  // namespace
