@@ -28,16 +28,6 @@ eng::Label* shopLabel(const std::string& text, int outline, const eng::Size& box
     return label;
 }
 
-// A one-item menu at `position`, the item showing `picture` normal and selected.
-eng::Menu* oneItemMenu(const char* picture, const eng::Vec2& position, eng::MenuItemImage*& item,
-                       eng::MenuItemImage::Callback action) {
-    item = eng::MenuItemImage::create(picture, picture, std::move(action));
-    item->setScale(1.0f);
-    eng::Menu* menu = eng::Menu::create({item});
-    menu->setPosition(position);
-    return menu;
-}
-
 }  // namespace
 
 eng::Scene* ShopScreen::createScene() {

@@ -19,6 +19,7 @@
 #include "game/shared/RZ_Setting_Panel.h"
 #include "game/shared/ScreenHelpers.h"
 #include "game/shared/SoundAction.h"
+#include "game/shared/SpriteHelpers.h"
 
 using namespace eng;
 
@@ -29,16 +30,6 @@ constexpr float kCoinSoundSeconds = 0.62f;
 
 void storeBalance() {
     storeInteger("TotalCoin", TotalCoin);
-}
-
-// A one-item menu at `position` holding an item with the same normal and selected picture.
-Menu* oneItemMenu(const char* picture, MenuItemImage::Callback callback, const Vec2& position,
-                  MenuItemImage** item) {
-    *item = MenuItemImage::create(picture, picture, std::move(callback));
-    (*item)->setScale(1.0f);
-    Menu* menu = Menu::create({*item});
-    menu->setPosition(position);
-    return menu;
 }
 
 }  // namespace
@@ -192,14 +183,14 @@ void CoinManage::Level_Complate(int coins, float delay, int result) {
         _title->setTexture("CM_GameOver.png");
 
     // The home button is built but parked far above the window: it is never seen or touched.
-    _homeMenu = oneItemMenu(
-        "CM_home_button.png", [this](Ref*) { HomeClick(); }, Vec2(324, 185 + 10000000), &_homeItem);
+    _homeMenu = oneItemMenu("CM_home_button.png", Vec2(324, 185 + 10000000), _homeItem,
+                            [this](Ref*) { HomeClick(); });
     _popupLayer->addChild(_homeMenu, 10);
-    _replayMenu = oneItemMenu(
-        "CM_replay_button.png", [this](Ref*) { ReplayClick(); }, Vec2(425, 185), &_replayItem);
+    _replayMenu =
+        oneItemMenu("CM_replay_button.png", Vec2(425, 185), _replayItem, [this](Ref*) { ReplayClick(); });
     _popupLayer->addChild(_replayMenu, 10);
-    _levelMenu = oneItemMenu(
-        "CM_level_button.png", [this](Ref*) { LevelClick(); }, Vec2(628, 185), &_levelItem);
+    _levelMenu =
+        oneItemMenu("CM_level_button.png", Vec2(628, 185), _levelItem, [this](Ref*) { LevelClick(); });
     _popupLayer->addChild(_levelMenu, 10);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/node.h"
 #include "engine/effects/particle_system.h"
 #include "engine/media/sprite.h"
+#include "engine/ui/menu.h"
 #include "game/app/AppDelegate.h"
 #include "game/shared/ScreenHelpers.h"
 
@@ -34,6 +35,15 @@ eng::Sprite* createSprite(eng::Node* parent, std::string file, const eng::Vec2& 
     sprite->setScaleY(scaleY);
     parent->addChild(sprite, z);
     return sprite;
+}
+
+eng::Menu* oneItemMenu(const std::string& picture, const eng::Vec2& position, eng::MenuItemImage*& item,
+                       std::function<void(eng::Ref*)> action) {
+    item = eng::MenuItemImage::create(picture, picture, std::move(action));
+    item->setScale(1.0f);
+    eng::Menu* menu = eng::Menu::create({item});
+    menu->setPosition(position);
+    return menu;
 }
 
 void viewGetScale(eng::Node* node) {
