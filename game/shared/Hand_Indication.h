@@ -8,13 +8,14 @@
 // repeat as unsigned, so -1 and -2 repeat until the scene hides the hint.
 #include "engine/core/scene.h"
 #include "engine/effects/particle_system.h"
+#include "game/shared/ScreenBase.h"
 
 namespace eng {
 class Sprite;
 struct Touch;
 }  // namespace eng
 
-class Hand_Indication : public eng::Layer {
+class Hand_Indication : public ScreenBase {
   public:
     // Where hidden sprites are parked (design units).
     static constexpr float kParked = 1e8f;
