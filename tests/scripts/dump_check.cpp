@@ -4,6 +4,9 @@
 //   size POINTER N            the array or object at POINTER has N entries
 //   keys POINTER [..]         the object at POINTER has exactly these keys
 //   png FILE WIDTH HEIGHT     FILE (relative to --dir) is a PNG picture of that size
+//   from FILE                 the checks below read FILE, a dump the script wrote with `dump FILE`
+//                             (relative to --dir), until the next `from`; `from END` goes back to the
+//                             dump of the run's end
 // '#' lines and blank lines are skipped. Every failing check is printed; the exit status is 1 when any
 // failed.
 //
@@ -120,6 +123,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The dump the checks read now: the run's end, or one the script wrote on the way.
+    const json* current = &dump;
+    json midway;
+    std::string midwayName;
+
     int failures = 0, checks = 0;
     std::istringstream lines(expectText);
     std::string line;
@@ -135,7 +143,40 @@ int main(int argc, char** argv) {
         std::getline(words, rest);
         rest.erase(0, rest.find_first_not_of(" \t"));
         std::string problem;
+        if (head == "from") {
+            current = &dump;
+            midwayName.clear();
+            if (rest == "END") continue;
+            std::string text;
+            const std::string path = rest.empty() || rest[0] == '/' ? rest : dir + "/" + rest;
+            ++checks;
+            if (!readFile(path, text)) {
+                problem = "cannot read the dump " + path + " (did the script write it with `dump`?)";
+            } else {
+                try {
+                    midway = json::parse(text);
+                    current = &midway;
+                    midwayName = rest;
+                } catch (const json::exception& e) {
+                    problem = path + " is not JSON: " + e.what();
+                }
+            }
+            if (!problem.empty()) {
+                ++failures;
+                std::fprintf(stderr, "%s:%d: %s\n", expectPath.c_str(), lineNo, problem.c_str());
+                // The checks that follow would read the wrong dump: they fail until the next `from`.
+                current = nullptr;
+            }
+            continue;
+        }
         ++checks;
+        if (!current) {
+            ++failures;
+            std::fprintf(stderr, "%s:%d: skipped: the dump of the `from` above could not be read\n",
+                         expectPath.c_str(), lineNo);
+            continue;
+        }
+        const json& dumpNow = *current;
         try {
             if (head == "png") {
                 // The file name may hold blanks: the size is the last two words.
@@ -153,7 +194,7 @@ int main(int argc, char** argv) {
                 a >> pointer;
                 std::string expected;
                 std::getline(a, expected);
-                if (const json* v = at(dump, pointer, problem)) {
+                if (const json* v = at(dumpNow, pointer, problem)) {
                     if (head == "size") {
                         const size_t n = std::stoul(expected);
                         if (v->size() != n)
@@ -169,7 +210,7 @@ int main(int argc, char** argv) {
                 }
             } else {
                 const json expected = json::parse(rest);
-                if (const json* v = at(dump, head, problem))
+                if (const json* v = at(dumpNow, head, problem))
                     if (!sameValue(*v, expected))
                         problem = head + " is " + v->dump() + ", expected " + expected.dump();
             }
@@ -178,6 +219,7 @@ int main(int argc, char** argv) {
         }
         if (!problem.empty()) {
             ++failures;
+            if (!midwayName.empty()) problem = "in " + midwayName + ": " + problem;
             std::fprintf(stderr, "%s:%d: %s\n", expectPath.c_str(), lineNo, problem.c_str());
         }
     }
