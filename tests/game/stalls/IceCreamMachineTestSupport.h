@@ -6,6 +6,7 @@
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/media/sprite.h"
 #include "game/app/Globals.h"
 #include "tests/game/support/GameTestEnv.h"
 
@@ -79,6 +80,37 @@ class MachineTest : public game_test::GameTest {
         driver.touchUp(0, to);
     }
     static bool inputOn() { return eng::Director::get().getInput().isEnabled(); }
+
+    // A new process on the wide-screen (1280 x 768) or the 4:3 frame (1024 x 768) running the stand-in cone
+    // stall, which has opened a machine of class T; returns the machine's layer.
+    template <class T>
+    T* openFromConeStall(bool wide) {
+        freshProcess(wide ? 1280.0f : 1024.0f, 768.0f);
+        wideScreen(wide);
+        stall = ConeStallStandIn::runAsFirstScene();
+        frames(1);
+        stall->openMachine(&T::createScene);
+        frames(1);
+        return top<T>();
+    }
+    // The ready done button, at x 962 (plus I5Width on the wide-screen profile, where the layer is squeezed)
+    // inside the window, tapped at its centre: the machine pops in the tap's frame, and the stall's
+    // continuation runs once after the pop, with the rest of its 0.1 s delay.
+    void tapDoneAndResumeStall(const eng::Sprite* done) {
+        EXPECT_EQ(stall->continuations, 0) << "the stall stands still beneath the machine";
+        EXPECT_EQ(done->getPositionX(), isIphon5 ? 1092.0f : 962.0f);
+        EXPECT_TRUE(eng::TestDriver::isInWindow(centre(done)));
+        driver.touchDown(0, centre(done));
+        const uint64_t popFrame = frameNow();
+        EXPECT_EQ(stackDepth(), 1u) << "popped at once";
+        driver.touchUp(0, {0, 0});
+        ASSERT_TRUE(waitUntil([&] { return stall->continuations > 0; }, 1.0));
+        EXPECT_EQ(stall->continuations, 1);
+        EXPECT_GT(stall->continuedInFrame, popFrame);
+        EXPECT_LE(stall->continuedInFrame, popFrame + 7);
+    }
+
+    ConeStallStandIn* stall = nullptr;
 };
 
 }  // namespace machine_test

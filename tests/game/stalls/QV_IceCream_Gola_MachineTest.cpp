@@ -234,29 +234,13 @@ TEST_F(GolaMachineTest, ABowlLetGoAwayGoesHomeAndCanBePickedAgain) {
 TEST_F(GolaMachineTest, PushedByTheConeStallItsContinuationWaitsForThePop) {
     for (bool wide : {true, false}) {
         SCOPED_TRACE(wide ? "wide-screen" : "4:3");
-        freshProcess(wide ? 1280.0f : 1024.0f, 768.0f);
-        wideScreen(wide);
-        machine_test::ConeStallStandIn* stall = machine_test::ConeStallStandIn::runAsFirstScene();
-        frames(1);
-        stall->openMachine(&Gola::createScene);
-        frames(1);
-        machine = top<Gola>();
+        machine = openFromConeStall<Gola>(wide);
         ASSERT_NE(machine, nullptr);
+        EXPECT_EQ(stackDepth(), 2u);
         ASSERT_NE(deliver(), 0u);
         for (int n = 1; n <= Gola::kTurns; ++n) ASSERT_NE(turn(), 0u) << n;
         ASSERT_TRUE(waitUntil([&] { return machine->getDoneButton()->getOpacity() == 255; }, 4.0));
-        EXPECT_EQ(stall->continuations, 0) << "the stall stands still beneath the machine";
-
-        EXPECT_EQ(machine->getDoneButton()->getPositionX(), wide ? 1092.0f : 962.0f);
-        EXPECT_TRUE(TestDriver::isInWindow(centre(machine->getDoneButton())));
-        driver.touchDown(0, centre(machine->getDoneButton()));
-        const uint64_t popFrame = frameNow();
-        EXPECT_EQ(stackDepth(), 1u);
-        driver.touchUp(0, {0, 0});
-        ASSERT_TRUE(waitUntil([&] { return stall->continuations > 0; }, 1.0));
-        EXPECT_EQ(stall->continuations, 1);
-        EXPECT_GT(stall->continuedInFrame, popFrame);
-        EXPECT_LE(stall->continuedInFrame, popFrame + 7) << "the rest of the 0.1 s delay";
+        tapDoneAndResumeStall(machine->getDoneButton());
         Director::get().reset();
     }
 }

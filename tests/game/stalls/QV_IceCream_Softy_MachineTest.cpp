@@ -331,32 +331,13 @@ TEST_F(SoftyMachineTest, AUsedToolCannotBePickedAgain) {
 TEST_F(SoftyMachineTest, PushedByTheConeStallItsContinuationWaitsForThePop) {
     for (bool wide : {true, false}) {
         SCOPED_TRACE(wide ? "wide-screen" : "4:3");
-        freshProcess(wide ? 1280.0f : 1024.0f, 768.0f);
-        wideScreen(wide);
-        machine_test::ConeStallStandIn* stall = machine_test::ConeStallStandIn::runAsFirstScene();
-        frames(1);
-        stall->openMachine(&Softy::createScene);
-        frames(1);
-        machine = top<Softy>();
+        machine = openFromConeStall<Softy>(wide);
         ASSERT_NE(machine, nullptr);
         restartFlow();
         EXPECT_EQ(stackDepth(), 2u);
-
         ASSERT_TRUE(playUpTo(Stage::SwitchPressed)) << int(failedAt);
-        EXPECT_EQ(stall->continuations, 0) << "the stall stands still beneath the machine";
         ASSERT_TRUE(waitUntil([&] { return machine->getDoneButton()->getOpacity() == 255; }, 3.0));
-
-        // The done button stands where a finger reaches it: x 962 on 4:3, 962 + 130 squeezed on the wide one.
-        EXPECT_EQ(machine->getDoneButton()->getPositionX(), wide ? 1092.0f : 962.0f);
-        EXPECT_TRUE(TestDriver::isInWindow(centre(machine->getDoneButton())));
-        driver.touchDown(0, centre(machine->getDoneButton()));
-        const uint64_t popFrame = frameNow();
-        EXPECT_EQ(stackDepth(), 1u) << "popped at once";
-        driver.touchUp(0, {0, 0});
-        ASSERT_TRUE(waitUntil([&] { return stall->continuations > 0; }, 1.0));
-        EXPECT_EQ(stall->continuations, 1);
-        EXPECT_GT(stall->continuedInFrame, popFrame);
-        EXPECT_LE(stall->continuedInFrame, popFrame + 7) << "the rest of the 0.1 s delay";
+        tapDoneAndResumeStall(machine->getDoneButton());
         Director::get().reset();
     }
 }
