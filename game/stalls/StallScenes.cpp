@@ -5,5 +5,8 @@
 #include "game/stalls/StallScenes.h"
 
 #include "game/app/SceneTable.h"
+#include "game/stalls/QV_IceCream_Cone_Serve.h"
 
-void addStallScenes() {}
+void addStallScenes() {
+    addSceneClass("QV_IceCream_Cone_Serve", &QV_IceCream_Cone_Serve::createScene, SceneOpening::Replaced);
+}
