@@ -130,6 +130,11 @@ int main(int argc, char** argv) {
     files.setWritablePath(dataDir);
     eng::KeyValueStore& store = eng::KeyValueStore::get();
     store.open(dataDir);
+    if (!store.isSaving())
+        std::fprintf(stderr,
+                     "fairground: %s is in use by another copy of the game or its store file cannot be "
+                     "read; this copy runs without saving (the store's log line says which)\n",
+                     dataDir.c_str());
     for (const auto& [key, value] : opt.storeSets) writeStoreSetting(key, value);
     if (!opt.storeSets.empty()) store.flush();
 
@@ -176,11 +181,15 @@ int main(int argc, char** argv) {
             return kNoDisplay;
         }
     }
-    if (!app->applicationDidFinishLaunching()) {
+    // The launch step saves like a frame: everything it flushes goes into one write.
+    store.holdWrites();
+    const bool launched = app->applicationDidFinishLaunching();
+    if (launched && opt.game > 0) app->openGame(opt.game);
+    store.releaseWrites();
+    if (!launched) {
         std::fprintf(stderr, "fairground: the game's launch step failed\n");
         return kScriptFailed;
     }
-    if (opt.game > 0) app->openGame(opt.game);
     if (!opt.headless && eng::GLView::getCurrent()) window.setTitle(eng::GLView::getCurrent()->getName());
 
     // ---- The frame loop ----
