@@ -12,6 +12,7 @@
 #include "game/navigation/NavigationHelpers.h"
 #include "game/platform/BridgeClass.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/SaturatingMath.h"
 #include "game/shared/SpriteHelpers.h"
 
 namespace {
@@ -138,7 +139,7 @@ void ShopScreen::CheckPurchased20(float) {
                                              eng::CallFunc::create([wheel] { wheel->setScale(0.0f); })}));
 
     eng::KeyValueStore& store = eng::KeyValueStore::get();
-    const int balance = store.getIntegerForKey("TotalCoin", TotalCoin) + kVideoCoins;
+    const int balance = addSaturated(store.getIntegerForKey("TotalCoin", TotalCoin), kVideoCoins);
     store.setIntegerForKey("TotalCoin", balance);
     store.flush();
     // The global follows at once, so a wallet paying or charging later in this frame starts from the new

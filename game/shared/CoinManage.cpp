@@ -18,6 +18,7 @@
 #include "game/navigation/ShopScreen.h"
 #include "game/navigation/main_screen.h"
 #include "game/shared/RZ_Setting_Panel.h"
+#include "game/shared/SaturatingMath.h"
 #include "game/shared/SoundAction.h"
 
 using namespace eng;
@@ -115,7 +116,7 @@ void CoinManage::flyCoin(const Vec2& from, const Vec2& to) {
 }
 
 void CoinManage::getCoin(int amount, const Vec2& from, const Vec2& to) {
-    TotalCoin += amount;
+    TotalCoin = addSaturated(TotalCoin, amount);
     flyCoin(from, to);
     coinPanel->runAction(
         Sequence::create({DelayTime::create(1.0f), CallFunc::create([this] { showBalance(); })}));
@@ -123,7 +124,7 @@ void CoinManage::getCoin(int amount, const Vec2& from, const Vec2& to) {
 }
 
 void CoinManage::reduceCoin(int amount, const Vec2& from, const Vec2& to) {
-    TotalCoin -= amount;
+    TotalCoin = subtractSaturated(TotalCoin, amount);
     flyCoin(from, to);
     showBalance();
     storeBalance();
@@ -133,7 +134,10 @@ bool CoinManage::onTouchesBegan(Touch* touch) {
     const Vec2 world = touch->getLocation();
     _touchInPanel = coinPanel->convertToNodeSpace(world);
     _touchInLayer = convertToNodeSpace(world);
-    if (_shopButton->getBoundingBox().containsPoint(_touchInPanel)) {
+    // One shop at a time: a second one would take the reward listener from the first and, once closed,
+    // leave a video watched in the first paying nothing. Where the open shop's backdrop does not reach
+    // (it is scaled below the banner) the button is still there to be touched.
+    if (_shopButton->getBoundingBox().containsPoint(_touchInPanel) && !isShopOpen()) {
         Audio::get().playEffect(kTap);
         go_to_shop_screen();
         Touch_Disable();
@@ -148,6 +152,12 @@ void CoinManage::onTouchesMoved(Touch* touch) {
 
 void CoinManage::onTouchesEnded(Touch* touch) {
     _touchInLayer = convertTouchToNodeSpace(touch);
+}
+
+bool CoinManage::isShopOpen() const {
+    for (Node* child : getChildren())
+        if (dynamic_cast<ShopScreen*>(child)) return true;
+    return false;
 }
 
 void CoinManage::go_to_shop_screen() {

@@ -52,6 +52,8 @@ class CoinManage : public eng::Layer {
     void open_level(float dt = 0.0f);
     // Adds a new shop popup to the wallet layer at z order 10000.
     void go_to_shop_screen();
+    // Whether a shop popup this wallet opened is still open; the shop button opens no second one.
+    bool isShopOpen() const;
 
     // The engine's global input switch on / off.
     void Touch_Enable(float dt = 0.0f);
