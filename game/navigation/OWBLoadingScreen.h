@@ -1,6 +1,9 @@
 #pragma once
 // The first scene of every start: the splash picture with a progress bar and a percentage that count from
 // 1 % to 100 % while the advertising SDK prepares an interstitial, then the main menu. No buttons.
+#include <string>
+#include <vector>
+
 #include "engine/core/scene.h"
 
 namespace eng {
@@ -21,6 +24,9 @@ class OWBLoadingScreen : public eng::Layer {
 
     // A new scene holding one loading screen (automatic release, not yet running).
     static eng::Scene* createScene();
+    // The pictures the main menu shows when it opens (with its daily reward and wallet): the first tick
+    // starts decoding them, so the frame that opens the menu finds them ready.
+    static const std::vector<std::string>& nextScreenPictures();
     ~OWBLoadingScreen() override = default;
     bool init() override;
 

@@ -1,6 +1,12 @@
+#include <algorithm>
+#include <set>
+
 #include "engine/media/label.h"
 #include "engine/media/progress_timer.h"
 #include "engine/media/sprite.h"
+#include "engine/render/picture_cache.h"
+#include "engine/render/renderer.h"
+#include "engine/render/software_canvas.h"
 #include "engine/ui/menu.h"
 #include "game/navigation/DailyChallenge.h"
 #include "game/navigation/LevelScreenScroll.h"
@@ -143,6 +149,42 @@ TEST_F(OWBLoadingScreenTest, FirstStartFromTheLoadingBarToTheLevelList) {
     EXPECT_FALSE(eng::Director::get().isTransitionRunning());
     EXPECT_EQ(driver.sceneStack(), std::vector<std::string>{"LevelScreenScroll"});
     EXPECT_TRUE(eng::Director::get().getInput().isEnabled());
+}
+
+TEST_F(OWBLoadingScreenTest, TheMenuArtIsDecodedWhileTheBarFills) {
+    // Every picture the menu shows in the frame that opens it (with its daily reward and wallet) is among
+    // the ones the loading screen starts decoding at its first tick.
+    answer("isLoadinterstitialAd", "YES");
+    // One of them as real art, in a folder searched before the placeholder pack.
+    testing_support::TempDir art;
+    const std::vector<uint8_t> rgba(16 * 12 * 4, 200);
+    ASSERT_TRUE(eng::savePng(art.file("MS_bg.png"), 16, 12, rgba.data()));
+    eng::Files::get().setSearchPaths({art.path(), game_test::assetsFolder()});
+    eng::PictureCache::get().reset();
+    start();
+    frames(36);  // the first tick
+    eng::PictureCache& cache = eng::PictureCache::get();
+    cache.waitForPrefetches();
+    EXPECT_EQ(cache.stats().decodedAhead, 1u) << "decoded while the bar fills";
+    frames(357 - 36);
+    ASSERT_EQ(top<main_screen>() != nullptr, true);
+    eng::SoftwareCanvas canvas(320, 240);
+    eng::drawFrame(canvas);
+    EXPECT_EQ(cache.stats().decodedOnDemand, 0u);
+    EXPECT_EQ(cache.stats().waitedForWorker, 0u);
+    const std::vector<std::string>& ahead = OWBLoadingScreen::nextScreenPictures();
+    std::set<std::string> missing;
+    for (eng::Node* node : driver.find([](const eng::Node*) { return true; })) {
+        eng::NodeInfo info;
+        node->inspect(info);
+        const std::string& picture = info.picture;
+        if (picture.size() > 4 && picture.compare(picture.size() - 4, 4, ".png") == 0 &&
+            std::find(ahead.begin(), ahead.end(), picture) == ahead.end())
+            missing.insert(picture);
+    }
+    std::string names;
+    for (const std::string& m : missing) names += " \"" + m + "\",";
+    EXPECT_TRUE(missing.empty()) << "add to the list:" << names;
 }
 
 }  // namespace
