@@ -304,7 +304,8 @@ void PictureCache::decodeUnlocked(Lock& lock, const std::string& name, const std
     const bool ok = decodePngFile(path, *img, &why);
     lock.lock();
     --_running;
-    if (generation == _generation) {
+    // At exit (the cache is being destroyed) the result is dropped without a word.
+    if (generation == _generation && !_stopping) {
         Entry& e = _entries[name];
         if (ok) {
             e.state = PixelState::Ready;
