@@ -9,11 +9,13 @@ target_include_directories(fg_make_art_pack PRIVATE ${PROJECT_SOURCE_DIR})
 fg_apply_warnings(fg_make_art_pack)
 
 set(FG_ART_PACK_DIR ${CMAKE_BINARY_DIR}/art-pack)
+file(GLOB FG_SIZE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/picture_sizes.json
+    ${PROJECT_SOURCE_DIR}/assets/sizes/*.json)
 add_custom_command(OUTPUT ${FG_ART_PACK_DIR}/.made
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${FG_ART_PACK_DIR}
-    COMMAND fg_make_art_pack ${PROJECT_SOURCE_DIR}/assets/picture_sizes.json ${FG_ART_PACK_DIR}
+    COMMAND fg_make_art_pack ${PROJECT_SOURCE_DIR}/assets ${FG_ART_PACK_DIR}
     COMMAND ${CMAKE_COMMAND} -E touch ${FG_ART_PACK_DIR}/.made
-    DEPENDS fg_make_art_pack ${PROJECT_SOURCE_DIR}/assets/picture_sizes.json
+    DEPENDS fg_make_art_pack ${FG_SIZE_FILES}
     COMMENT "Generating the stand-in art pack")
 add_custom_target(fg_art_pack DEPENDS ${FG_ART_PACK_DIR}/.made)
 

@@ -1,4 +1,4 @@
-// The frames a child notices, with a stand-in art pack of the size table's sizes (generated at build time)
+// The frames a child notices, with a stand-in art pack of the size files' sizes (generated at build time)
 // and every frame drawn at 1280 x 720 the way the window runner draws it:
 //   - the first launch: store, app-init, the launch step and the first scene's first frame;
 //   - the switch from the first loading screen to the main menu with its daily reward (the frame that builds

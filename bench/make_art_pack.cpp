@@ -1,16 +1,18 @@
-// Writes a stand-in art pack for the benchmarks: one PNG for every picture of the size table, of exactly that
+// Writes a stand-in art pack for the benchmarks: one PNG for every picture of the size files, of exactly that
 // size, drawn like cartoon art (soft gradients, flat shapes with smooth edges, a little grain, transparent
 // surroundings for everything smaller than the screen), so decoding costs what real art of those sizes would.
-// Usage: make_art_pack SIZE_TABLE OUT_FOLDER
+// Usage: make_art_pack ASSET_FOLDER OUT_FOLDER (the size files are ASSET_FOLDER/picture_sizes.json and
+// ASSET_FOLDER/sizes/*.json; a picture two files name keeps the first size, as the engine does).
 // Run at build time into the build folder; the pictures are never part of the source tree.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/render/picture_cache.h"
@@ -88,16 +90,32 @@ std::vector<uint8_t> drawPicture(const std::string& name, int w, int h) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_art_pack SIZE_TABLE OUT_FOLDER\n");
+        std::fprintf(stderr, "usage: make_art_pack ASSET_FOLDER OUT_FOLDER\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::unordered_map<std::string, eng::Size> table;
-    if (!eng::parsePictureSizeTable(text.str(), table)) {
-        std::fprintf(stderr, "make_art_pack: %s is not a size table\n", argv[1]);
-        return 1;
+    namespace fs = std::filesystem;
+    const fs::path assets = argv[1];
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (fs::is_regular_file(assets / "picture_sizes.json", ec))
+        files.push_back(assets / "picture_sizes.json");
+    std::vector<fs::path> family;
+    if (fs::is_directory(assets / "sizes", ec))
+        for (const fs::directory_entry& e : fs::directory_iterator(assets / "sizes", ec))
+            if (e.path().extension() == ".json") family.push_back(e.path());
+    std::sort(family.begin(), family.end());
+    files.insert(files.end(), family.begin(), family.end());
+    std::map<std::string, eng::Size> table;
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::map<std::string, eng::Size> sizes;
+        if (!eng::parsePictureSizeTable(text.str(), sizes)) {
+            std::fprintf(stderr, "make_art_pack: %s is not a size file\n", file.c_str());
+            return 1;
+        }
+        table.insert(sizes.begin(), sizes.end());  // the first file naming a picture wins
     }
     const std::string out = argv[2];
     std::filesystem::create_directories(out);

@@ -1,7 +1,13 @@
 #pragma once
 // Picture sizes and pixels by file name. A picture's size comes from the PNG in an asset folder, else from
-// the placeholder pack's size table "picture_sizes.json", else a default size (one log line per unknown
-// name), so every sprite has a box whether or not the art is on the machine.
+// the size files of the placeholder pack, else a default size (one log line per unknown name), so every
+// sprite has a box whether or not the art is on the machine.
+//
+// Size files: every "sizes/*.json" of every asset folder (one file per screen family, "sizes/shell.json",
+// "sizes/navigation.json", ...) and a "picture_sizes.json" at an asset folder's root, all read together at
+// the first lookup: asset folders in search order, in each the root file first, then the sizes/ files in
+// name order. A picture that two files give different sizes keeps the first and is reported (one log line,
+// and sizeTableProblems()).
 //
 // Pixels are decoded ahead of their first draw: every node that is given a picture calls prefetch(), which
 // hands the decoding to the cache's worker threads, so a scene's pictures are decoded while the scene is
@@ -12,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,9 +47,9 @@ constexpr uint32_t kMaxPictureSide = 16384;
 bool decodePngFile(const std::string& path, Image& out, std::string* error = nullptr);
 bool decodePngBytes(const void* data, size_t size, Image& out, std::string* error = nullptr);
 
-// Reads the text of a size table: a JSON object of "name": [width, height] (numbers >= 0). False when the
+// Reads the text of one size file: a JSON object of "name": [width, height] (numbers >= 0). False when the
 // text is not a JSON object; entries of another shape are skipped and named in *badNames ("\"a\", \"b\"").
-bool parsePictureSizeTable(const std::string& text, std::unordered_map<std::string, Size>& out,
+bool parsePictureSizeTable(const std::string& text, std::map<std::string, Size>& out,
                            std::string* badNames = nullptr);
 
 // The process-wide store of picture sizes and decoded pixels. Safe to call from any thread.
@@ -50,8 +57,9 @@ class PictureCache {
   public:
     // The size given to a picture that is neither an asset file nor in the size table (design units).
     static constexpr float kDefaultSide = 100.0f;
-    // The size table's asset name.
+    // The size file at an asset folder's root, and the folder of the per-family size files.
     static constexpr const char* kSizeTableName = "picture_sizes.json";
+    static constexpr const char* kSizeFolder = "sizes";
     // Decoded pixels kept at most unless setBudgetBytes() says otherwise (bytes): several scenes of art.
     static constexpr size_t kDefaultBudgetBytes = size_t(256) << 20;
 
@@ -77,8 +85,13 @@ class PictureCache {
     // The same as a plain pointer, valid until the cache drops the picture (the next picture decoded while
     // the cache is full) or reset(): for a look at once; keep sharedPixelsOf() for anything longer.
     const Image* pixelsOf(const std::string& name);
-    // Whether the size table holds the name (tests and tools).
+    // Whether the size files hold the name (tests and tools).
     bool inSizeTable(const std::string& name);
+    // The size file that gave the name its size (its full path), "" when none did.
+    std::string sizeFileOf(const std::string& name);
+    // What was wrong with the size files, one line each: an unreadable or malformed file, bad entries, a
+    // picture given two different sizes. Empty when all is well.
+    std::vector<std::string> sizeTableProblems();
 
     // The most decoded bytes kept. A new picture past it drops pictures nothing is drawing, least recently
     // used first; a picture that is still being drawn stays until it is let go.
@@ -96,7 +109,7 @@ class PictureCache {
     };
     Stats stats() const;
 
-    // Forgets every picture and reads the size table again on next use (tests, new asset folders). Decoding
+    // Forgets every picture and reads the size files again on next use (tests, new asset folders). Decoding
     // in progress finishes on its own and is thrown away.
     void reset();
 
@@ -117,8 +130,13 @@ class PictureCache {
     };
     using Lock = std::unique_lock<std::mutex>;
 
+    struct TableEntry {
+        Size size;
+        std::string file;
+    };
     void loadSizeTable();
-    const Size* tableSize(const std::string& name) const;
+    void loadSizeFile(const std::string& path);
+    const TableEntry* tableEntry(const std::string& name) const;
     void startWorkersLocked();
     void workerLoop();
     // Decodes with the lock released; stores the result unless reset() ran meanwhile.
@@ -129,7 +147,8 @@ class PictureCache {
     std::condition_variable _workReady;  // a job was queued, or the workers must stop
     std::condition_variable _decoded;    // a decode ended
     std::unordered_map<std::string, Entry> _entries;
-    std::unordered_map<std::string, Size> _table;
+    std::unordered_map<std::string, TableEntry> _table;
+    std::vector<std::string> _tableProblems;
     bool _tableLoaded = false;
     std::deque<Job> _queue;
     std::vector<std::thread> _workers;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "game/shared/ScreenBase.h"
 
 namespace eng {
 class Label;
@@ -14,7 +15,7 @@ class Sprite;
 struct Touch;
 }  // namespace eng
 
-class OWBLoadingScreen : public eng::Layer {
+class OWBLoadingScreen : public ScreenBase {
   public:
     // Seconds between ticks before and after the SDK reports a loaded interstitial.
     static constexpr float kSlowTick = 0.6f;
@@ -36,8 +37,6 @@ class OWBLoadingScreen : public eng::Layer {
     void AdLoad(float dt);
     // Arms the tick and the poll as the build does.
     void progressbar_fill_start();
-    // Ends the director.
-    void menuCloseCallback(eng::Ref* sender);
 
     // Touches are claimed and swallowed; nothing follows them.
     virtual bool onTouchBegan(eng::Touch* touch);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
@@ -132,8 +133,7 @@ bool decodePngBytes(const void* data, size_t size, Image& out, std::string* erro
     return finishDecode(img, out, error);
 }
 
-bool parsePictureSizeTable(const std::string& text, std::unordered_map<std::string, Size>& out,
-                           std::string* badNames) {
+bool parsePictureSizeTable(const std::string& text, std::map<std::string, Size>& out, std::string* badNames) {
     out.clear();
     if (badNames) badNames->clear();
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
@@ -172,6 +172,7 @@ void PictureCache::reset() {
     _queue.clear();
     _entries.clear();
     _table.clear();
+    _tableProblems.clear();
     _tableLoaded = false;
     _resident = 0;
     _budget = kDefaultBudgetBytes;
@@ -183,25 +184,56 @@ void PictureCache::reset() {
 void PictureCache::loadSizeTable() {
     _tableLoaded = true;
     _table.clear();
-    const std::string path = Files::get().fullPathFor(kSizeTableName);
-    if (path.empty()) return;  // no placeholder pack: every missing picture gets the default size
-    std::string text;
-    if (!Files::readFileAt(path, text)) {
-        ENG_LOGW(kTag, "could not read the size table %s", path.c_str());
-        return;
+    _tableProblems.clear();
+    // No placeholder pack means no size files: every missing picture gets the default size.
+    namespace fs = std::filesystem;
+    for (const std::string& folder : Files::get().searchPaths()) {
+        std::error_code ec;
+        const std::string root = folder + kSizeTableName;
+        if (fs::is_regular_file(root, ec)) loadSizeFile(root);
+        std::vector<std::string> family;
+        const fs::path sizes = fs::path(folder) / kSizeFolder;
+        if (fs::is_directory(sizes, ec))
+            for (const fs::directory_entry& e : fs::directory_iterator(sizes, ec))
+                if (e.path().extension() == ".json" && e.is_regular_file(ec))
+                    family.push_back(e.path().string());
+        std::sort(family.begin(), family.end());
+        for (const std::string& path : family) loadSizeFile(path);
     }
-    std::string badNames;
-    if (!parsePictureSizeTable(text, _table, &badNames)) {
-        ENG_LOGW(kTag, "size table %s is not a JSON object of \"name\": [width, height]; fix the file",
-                 path.c_str());
-        return;
-    }
-    if (!badNames.empty())
-        ENG_LOGW(kTag, "size table %s: entries %s skipped; each needs [width, height] with numbers >= 0",
-                 path.c_str(), badNames.c_str());
 }
 
-const Size* PictureCache::tableSize(const std::string& name) const {
+void PictureCache::loadSizeFile(const std::string& path) {
+    auto problem = [this](std::string line) {
+        ENG_LOGW(kTag, "%s", line.c_str());
+        _tableProblems.push_back(std::move(line));
+    };
+    std::string text;
+    if (!Files::readFileAt(path, text)) {
+        problem("could not read the size table " + path);
+        return;
+    }
+    std::map<std::string, Size> sizes;
+    std::string badNames;
+    if (!parsePictureSizeTable(text, sizes, &badNames)) {
+        problem("size table " + path + " is not a JSON object of \"name\": [width, height]; fix the file");
+        return;
+    }
+    for (const auto& [name, size] : sizes) {
+        auto [at, added] = _table.emplace(name, TableEntry{size, path});
+        if (!added && !(at->second.size == size)) {
+            char both[96];
+            std::snprintf(both, sizeof both, "%g x %g, not %g x %g", double(at->second.size.width),
+                          double(at->second.size.height), double(size.width), double(size.height));
+            problem("picture \"" + name + "\" has two sizes: " + both + " (" + at->second.file + ", then " +
+                    path + "); it keeps the first, give it one size");
+        }
+    }
+    if (!badNames.empty())
+        problem("size table " + path + ": entries " + badNames +
+                " skipped; each needs [width, height] with numbers >= 0");
+}
+
+const PictureCache::TableEntry* PictureCache::tableEntry(const std::string& name) const {
     auto it = _table.find(name);
     if (it == _table.end()) it = _table.find(baseName(name));
     return it == _table.end() ? nullptr : &it->second;
@@ -210,7 +242,20 @@ const Size* PictureCache::tableSize(const std::string& name) const {
 bool PictureCache::inSizeTable(const std::string& name) {
     Lock lock(_mutex);
     if (!_tableLoaded) loadSizeTable();
-    return tableSize(name) != nullptr;
+    return tableEntry(name) != nullptr;
+}
+
+std::string PictureCache::sizeFileOf(const std::string& name) {
+    Lock lock(_mutex);
+    if (!_tableLoaded) loadSizeTable();
+    const TableEntry* t = tableEntry(name);
+    return t ? t->file : std::string();
+}
+
+std::vector<std::string> PictureCache::sizeTableProblems() {
+    Lock lock(_mutex);
+    if (!_tableLoaded) loadSizeTable();
+    return _tableProblems;
 }
 
 Size PictureCache::sizeOf(const std::string& name) {
@@ -234,17 +279,17 @@ Size PictureCache::sizeOf(const std::string& name) {
             e.state = PixelState::Failed;  // its pixels would not decode either
     }
     if (!_tableLoaded) loadSizeTable();
-    if (const Size* s = tableSize(name)) {
-        e.size = *s;
+    if (const TableEntry* t = tableEntry(name)) {
+        e.size = t->size;
         return e.size;
     }
     e.size = Size(kDefaultSide, kDefaultSide);
     if (!e.logged) {
         e.logged = true;
         ENG_LOGW(kTag,
-                 "picture \"%s\" is neither in the asset folders nor in %s; using %g x %g (add it to the "
-                 "size table)",
-                 name.c_str(), kSizeTableName, double(kDefaultSide), double(kDefaultSide));
+                 "picture \"%s\" is neither in the asset folders nor in a size file (%s/*.json, %s); using "
+                 "%g x %g (add it to its screen's size file)",
+                 name.c_str(), kSizeFolder, kSizeTableName, double(kDefaultSide), double(kDefaultSide));
     }
     return e.size;
 }

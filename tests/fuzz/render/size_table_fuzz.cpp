@@ -4,14 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
-#include <unordered_map>
 
 #include "engine/render/picture_cache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::unordered_map<std::string, eng::Size> table;
+    std::map<std::string, eng::Size> table;
     std::string badNames;
     if (!eng::parsePictureSizeTable(text, table, &badNames)) {
         if (!table.empty()) std::abort();

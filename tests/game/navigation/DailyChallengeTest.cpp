@@ -7,7 +7,7 @@
 #include "game/navigation/main_screen.h"
 #include "game/platform/Zorbix.h"
 #include "game/shared/CoinManage.h"
-#include "tests/game/navigation/NavigationTestKit.h"
+#include "tests/game/support/GameTestEnv.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(DailyChallengeStreak, StepFromTheStoredDateToToday) {
     }
 }
 
-class DailyChallengeTest : public nav_test::NavigationTest {
+class DailyChallengeTest : public game_test::NavigationTest {
   protected:
     DailyChallenge* start() {
         run(DailyChallenge::createScene());
@@ -189,7 +189,7 @@ TEST(DailyChallengeStreak, ExtremeStoredDatesGiveAStepWithoutOverflowing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.previous.day << "." << c.previous.month << "." << c.previous.year);
-        EXPECT_EQ(DailyChallenge::streakStep(c.previous, nav_test::kToday), c.step);
+        EXPECT_EQ(DailyChallenge::streakStep(c.previous, game_test::kToday), c.step);
     }
 }
 
