@@ -238,7 +238,7 @@ wait 2
 
 void BM_FirstDayEveryFrame(benchmark::State& state) {
     const eng::ScriptParseResult script = eng::parseScript(kFirstDay);
-    double worstMs = 0, menuMs = 0, listMs = 0, overBudget = 0;
+    double worstMs = 0, worstStep = 0, menuMs = 0, listMs = 0, overBudget = 0;
     int maxWrites = 0, totalWrites = 0;
     size_t frameCount = 0;
     std::string worstScene;
@@ -254,7 +254,7 @@ void BM_FirstDayEveryFrame(benchmark::State& state) {
         for (const GameRun::Frame& f : run.frames()) {
             const double ms = f.stepMs + f.drawMs;
             total += ms;
-            if (ms > worstMs) worstMs = ms, worstScene = f.drawn;
+            if (ms > worstMs) worstMs = ms, worstStep = f.stepMs, worstScene = f.drawn;
             if (ms > kBudgetMs) ++overBudget;
             maxWrites = std::max(maxWrites, f.writes);
         }
@@ -267,6 +267,7 @@ void BM_FirstDayEveryFrame(benchmark::State& state) {
             listMs = std::max(listMs, f->stepMs + f->drawMs);
     }
     report(state, "worst", worstMs);
+    state.counters["worst_step_ms"] = worstStep;  // game logic and its store write; the rest is drawing
     report(state, "first_menu_frame", menuMs);
     report(state, "first_list_frame", listMs);
     state.counters["frames"] = double(frameCount);

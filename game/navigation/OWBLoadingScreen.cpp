@@ -28,6 +28,15 @@ eng::Sprite* addSprite(eng::Node* parent, const char* picture, const eng::Vec2& 
 
 }  // namespace
 
+const std::vector<std::string>& OWBLoadingScreen::ownPictures() {
+    static const std::vector<std::string> kPictures = {
+        "splash_landscap_Newwww.png",         "LandscapePelvor_progressbar1.png",
+        "LandscapePelvor_progressbar2.png",   "LandscapePelvor_loading_anim_1.png",
+        "LandscapePelvor_loading_anim_2.png", "LandscapePelvor_loading_anim_3.png",
+        "LandscapePelvor_loading_anim_4.png"};
+    return kPictures;
+}
+
 const std::vector<std::string>& OWBLoadingScreen::nextScreenPictures() {
     static const std::vector<std::string> kPictures = {
         // the menu

@@ -26,6 +26,22 @@ class OWBLoadingScreenTest : public game_test::NavigationTest {
         _screen = top<OWBLoadingScreen>();
         return _screen.get();
     }
+    // The pictures the running scene's nodes show that the list lacks, as "\"a.png\", \"b.png\"" ("" when
+    // none).
+    std::string picturesShownBeyond(const std::vector<std::string>& list) const {
+        std::set<std::string> missing;
+        for (eng::Node* node : driver.find([](const eng::Node*) { return true; })) {
+            eng::NodeInfo info;
+            node->inspect(info);
+            const std::string& picture = info.picture;
+            if (picture.size() > 4 && picture.compare(picture.size() - 4, 4, ".png") == 0 &&
+                std::find(list.begin(), list.end(), picture) == list.end())
+                missing.insert(picture);
+        }
+        std::string names;
+        for (const std::string& m : missing) names += (names.empty() ? "\"" : ", \"") + m + "\"";
+        return names;
+    }
     eng::RefPtr<OWBLoadingScreen> _screen;
 };
 
@@ -172,19 +188,12 @@ TEST_F(OWBLoadingScreenTest, TheMenuArtIsDecodedWhileTheBarFills) {
     eng::drawFrame(canvas);
     EXPECT_EQ(cache.stats().decodedOnDemand, 0u);
     EXPECT_EQ(cache.stats().waitedForWorker, 0u);
-    const std::vector<std::string>& ahead = OWBLoadingScreen::nextScreenPictures();
-    std::set<std::string> missing;
-    for (eng::Node* node : driver.find([](const eng::Node*) { return true; })) {
-        eng::NodeInfo info;
-        node->inspect(info);
-        const std::string& picture = info.picture;
-        if (picture.size() > 4 && picture.compare(picture.size() - 4, 4, ".png") == 0 &&
-            std::find(ahead.begin(), ahead.end(), picture) == ahead.end())
-            missing.insert(picture);
-    }
-    std::string names;
-    for (const std::string& m : missing) names += " \"" + m + "\",";
-    EXPECT_TRUE(missing.empty()) << "add to the list:" << names;
+    EXPECT_EQ(picturesShownBeyond(OWBLoadingScreen::nextScreenPictures()), "") << "add them to the list";
+}
+
+TEST_F(OWBLoadingScreenTest, EveryPictureOfItsFirstFrameIsAmongTheOnesTheLaunchDecodesFirst) {
+    start();
+    EXPECT_EQ(picturesShownBeyond(OWBLoadingScreen::ownPictures()), "") << "add them to the list";
 }
 
 }  // namespace
