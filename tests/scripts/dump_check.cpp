@@ -4,9 +4,8 @@
 //   size POINTER N            the array or object at POINTER has N entries
 //   keys POINTER [..]         the object at POINTER has exactly these keys
 //   png FILE WIDTH HEIGHT     FILE (relative to --dir) is a PNG picture of that size
-//   from FILE                 the checks below read FILE, a dump the script wrote with `dump FILE`
-//                             (relative to --dir), until the next `from`; `from END` goes back to the
-//                             dump of the run's end
+//   in FILE CHECK             one of the checks above (not png) against FILE (relative to --dir), a dump
+//                             the script wrote earlier with `dump FILE`: the state at a moment of the run
 // '#' lines and blank lines are skipped. Every failing check is printed; the exit status is 1 when any
 // failed.
 //
@@ -14,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -87,6 +87,55 @@ const json* at(const json& root, const std::string& pointer, std::string& proble
     }
 }
 
+// A value, size or keys check of `root`; "" when it holds, else what is wrong.
+std::string checkValue(const json& root, const std::string& head, const std::string& rest) {
+    std::string problem;
+    if (head == "size" || head == "keys") {
+        std::istringstream a(rest);
+        std::string pointer;
+        a >> pointer;
+        std::string expected;
+        std::getline(a, expected);
+        if (const json* v = at(root, pointer, problem)) {
+            if (head == "size") {
+                const size_t n = std::stoul(expected);
+                if (v->size() != n)
+                    problem = pointer + " has " + std::to_string(v->size()) + " entries, expected " +
+                              std::to_string(n);
+            } else {
+                std::set<std::string> want, have;
+                for (const auto& k : json::parse(expected)) want.insert(k.get<std::string>());
+                if (v->is_object())
+                    for (auto it = v->begin(); it != v->end(); ++it) have.insert(it.key());
+                if (want != have) problem = pointer + " has the keys " + json(have).dump();
+            }
+        }
+    } else {
+        const json expected = json::parse(rest);
+        if (const json* v = at(root, head, problem))
+            if (!sameValue(*v, expected))
+                problem = head + " is " + v->dump() + ", expected " + expected.dump();
+    }
+    return problem;
+}
+
+// A dump the run wrote, read once; nullptr (with the problem) when it cannot be read.
+const json* loadDump(const std::string& path, std::map<std::string, json>& cache, std::string& problem) {
+    auto it = cache.find(path);
+    if (it != cache.end()) return &it->second;
+    std::string text;
+    if (!readFile(path, text)) {
+        problem = "cannot read " + path;
+        return nullptr;
+    }
+    try {
+        return &cache.emplace(path, json::parse(text)).first->second;
+    } catch (const json::exception& e) {
+        problem = path + " is not JSON: " + e.what();
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,11 +172,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The dump the checks read now: the run's end, or one the script wrote on the way.
-    const json* current = &dump;
-    json midway;
-    std::string midwayName;
-
+    std::map<std::string, json> others;
     int failures = 0, checks = 0;
     std::istringstream lines(expectText);
     std::string line;
@@ -143,40 +188,7 @@ int main(int argc, char** argv) {
         std::getline(words, rest);
         rest.erase(0, rest.find_first_not_of(" \t"));
         std::string problem;
-        if (head == "from") {
-            current = &dump;
-            midwayName.clear();
-            if (rest == "END") continue;
-            std::string text;
-            const std::string path = rest.empty() || rest[0] == '/' ? rest : dir + "/" + rest;
-            ++checks;
-            if (!readFile(path, text)) {
-                problem = "cannot read the dump " + path + " (did the script write it with `dump`?)";
-            } else {
-                try {
-                    midway = json::parse(text);
-                    current = &midway;
-                    midwayName = rest;
-                } catch (const json::exception& e) {
-                    problem = path + " is not JSON: " + e.what();
-                }
-            }
-            if (!problem.empty()) {
-                ++failures;
-                std::fprintf(stderr, "%s:%d: %s\n", expectPath.c_str(), lineNo, problem.c_str());
-                // The checks that follow would read the wrong dump: they fail until the next `from`.
-                current = nullptr;
-            }
-            continue;
-        }
         ++checks;
-        if (!current) {
-            ++failures;
-            std::fprintf(stderr, "%s:%d: skipped: the dump of the `from` above could not be read\n",
-                         expectPath.c_str(), lineNo);
-            continue;
-        }
-        const json& dumpNow = *current;
         try {
             if (head == "png") {
                 // The file name may hold blanks: the size is the last two words.
@@ -188,38 +200,31 @@ int main(int argc, char** argv) {
                 const uint32_t w = static_cast<uint32_t>(std::stoul(rest.substr(wAt + 1, hAt - wAt - 1)));
                 const uint32_t h = static_cast<uint32_t>(std::stoul(rest.substr(hAt + 1)));
                 problem = checkPng(file[0] == '/' ? file : dir + "/" + file, w, h);
-            } else if (head == "size" || head == "keys") {
+            } else if (head == "in") {
                 std::istringstream a(rest);
-                std::string pointer;
-                a >> pointer;
-                std::string expected;
-                std::getline(a, expected);
-                if (const json* v = at(dumpNow, pointer, problem)) {
-                    if (head == "size") {
-                        const size_t n = std::stoul(expected);
-                        if (v->size() != n)
-                            problem = pointer + " has " + std::to_string(v->size()) + " entries, expected " +
-                                      std::to_string(n);
-                    } else {
-                        std::set<std::string> want, have;
-                        for (const auto& k : json::parse(expected)) want.insert(k.get<std::string>());
-                        if (v->is_object())
-                            for (auto it = v->begin(); it != v->end(); ++it) have.insert(it.key());
-                        if (want != have) problem = pointer + " has the keys " + json(have).dump();
-                    }
+                std::string file, check;
+                a >> file;
+                std::getline(a, check);
+                check.erase(0, check.find_first_not_of(" \t"));
+                if (file.empty() || check.empty()) throw std::runtime_error("expected: in FILE CHECK");
+                const json* other = loadDump(file[0] == '/' ? file : dir + "/" + file, others, problem);
+                if (other) {
+                    std::istringstream c(check);
+                    std::string innerHead, innerRest;
+                    c >> innerHead;
+                    std::getline(c, innerRest);
+                    innerRest.erase(0, innerRest.find_first_not_of(" \t"));
+                    problem = checkValue(*other, innerHead, innerRest);
+                    if (!problem.empty()) problem = file + ": " + problem;
                 }
             } else {
-                const json expected = json::parse(rest);
-                if (const json* v = at(dumpNow, head, problem))
-                    if (!sameValue(*v, expected))
-                        problem = head + " is " + v->dump() + ", expected " + expected.dump();
+                problem = checkValue(dump, head, rest);
             }
         } catch (const std::exception& e) {
             problem = std::string("cannot read this check: ") + e.what();
         }
         if (!problem.empty()) {
             ++failures;
-            if (!midwayName.empty()) problem = "in " + midwayName + ": " + problem;
             std::fprintf(stderr, "%s:%d: %s\n", expectPath.c_str(), lineNo, problem.c_str());
         }
     }
