@@ -546,76 +546,48 @@ void level_screen::character_action() {
     const Anim walkFront{kQueue, "F_Walk2", true};
     const Anim walkBack{kQueue, "B_Walk2", true};
 
-    // The seventh game's character: three seconds behind the sixth's on the shared first stretch, then up to
-    // the top of the park and out to the right.
-    const std::vector<eng::Action*> seventhWalk = {
-        wait(3),
-        eng::Place::create(kStrollStart),
-        pose(seventh, false, kKeepFacing, {walkFront}),
-        moveTo(6, -282, -390),
-        face(seventh, -1),
-        moveTo(2, -384, -499),
-        face(seventh, 1),
-        moveTo(2, -215, -594),
-        pose(seventh, true, -1, {walkBack}),
-        moveTo(5, -27, -395),
-        moveTo(3, 54, -302),
-        pose(seventh, true, 1, {walkBack}),
-        moveTo(4, -216, -175),
-        face(seventh, -1),
-        pose(seventh, true, 1, {walkBack}),
-        moveTo(4, -495, -40),
-        pose(seventh, true, -1, {walkBack}),
-        moveTo(2, -465, 50),
-        moveTo(5, -183, 204),
-        pose(seventh, true, 1, {walkFront}),
-        moveTo(2, -36, 155),
-        pose(seventh, true, -1, {walkBack}),
-        moveTo(2, 37, 212),
-        pose(seventh, true, -1, {{kQueue, "F_Idle", false}, {kQueue, "F_Hi", true}}),
-        wait(10),
-        pose(seventh, true, kKeepFacing, {walkFront}),
-        moveTo(2, -30, 160),
-        pose(seventh, true, 1, {walkFront}),
-        moveTo(7, 248, 13),
-        moveTo(7, 423, -129),
-        moveTo(3, 623, -240),
-        moveTo(2, 823, -300),
-        wait(5),
+    // The stretch both strollers walk first: down to the car park and back up to the middle of the park.
+    auto firstStretch = [walkFront, walkBack](eng::SkeletonAnimation* c) {
+        return std::vector<eng::Action*>{eng::Place::create(kStrollStart),
+                                         pose(c, false, kKeepFacing, {walkFront}),
+                                         moveTo(6, -282, -390),
+                                         face(c, -1),
+                                         moveTo(2, -384, -499),
+                                         face(c, 1),
+                                         moveTo(2, -215, -594),
+                                         pose(c, true, -1, {walkBack}),
+                                         moveTo(5, -27, -395),
+                                         moveTo(3, 54, -302),
+                                         pose(c, true, 1, {walkBack}),
+                                         moveTo(4, -216, -175),
+                                         face(c, -1)};
     };
+    auto append = [](std::vector<eng::Action*>& walk, std::initializer_list<eng::Action*> more) {
+        walk.insert(walk.end(), more.begin(), more.end());
+    };
+
+    // The seventh game's character walks three seconds behind the sixth's, then up to the top of the park
+    // and out to the right.
+    std::vector<eng::Action*> seventhWalk = {wait(3)};
+    for (eng::Action* a : firstStretch(seventh)) seventhWalk.push_back(a);
+    append(seventhWalk,
+           {pose(seventh, true, 1, {walkBack}), moveTo(4, -495, -40), pose(seventh, true, -1, {walkBack}),
+            moveTo(2, -465, 50), moveTo(5, -183, 204), pose(seventh, true, 1, {walkFront}),
+            moveTo(2, -36, 155), pose(seventh, true, -1, {walkBack}), moveTo(2, 37, 212),
+            pose(seventh, true, -1, {{kQueue, "F_Idle", false}, {kQueue, "F_Hi", true}}), wait(10),
+            pose(seventh, true, kKeepFacing, {walkFront}), moveTo(2, -30, 160),
+            pose(seventh, true, 1, {walkFront}), moveTo(7, 248, 13), moveTo(7, 423, -129),
+            moveTo(3, 623, -240), moveTo(2, 823, -300), wait(5)});
     seventh->runAction(eng::Repeat::create(eng::Sequence::create(seventhWalk), eng::kRepeatForever));
 
-    // The sixth game's character: the same first stretch, an ice cream in the middle of the park, then out
-    // to the right.
-    const std::vector<eng::Action*> sixthWalk = {
-        eng::Place::create(kStrollStart),
-        pose(sixth, false, kKeepFacing, {walkFront}),
-        moveTo(6, -282, -390),
-        face(sixth, -1),
-        moveTo(2, -384, -499),
-        face(sixth, 1),
-        moveTo(2, -215, -594),
-        pose(sixth, true, -1, {walkBack}),
-        moveTo(5, -27, -395),
-        moveTo(3, 54, -302),
-        pose(sixth, true, 1, {walkBack}),
-        moveTo(4, -216, -175),
-        face(sixth, -1),
-        moveTo(3, -90, -106),
-        moveTo(2, -25, -90),
-        pose(sixth, true, 1, {walkFront}),
-        moveTo(3, 42, -143),
-        pose(sixth, true, 1, {{kQueue, "F_Idle", false}, {kQueue, "F_Icream", true}}),
-        wait(7),
-        pose(sixth, true, 1, {walkFront}),
-        moveTo(2, 113, -181),
-        pose(sixth, true, -1, {walkBack}),
-        moveTo(2, 168, -119),
-        moveTo(2, 323, -52),
-        pose(sixth, true, 1, {walkFront}),
-        moveTo(5, 765, -280),
-        wait(5),
-    };
+    // The sixth game's character has an ice cream in the middle of the park, then walks out to the right.
+    std::vector<eng::Action*> sixthWalk = firstStretch(sixth);
+    append(sixthWalk,
+           {moveTo(3, -90, -106), moveTo(2, -25, -90), pose(sixth, true, 1, {walkFront}), moveTo(3, 42, -143),
+            pose(sixth, true, 1, {{kQueue, "F_Idle", false}, {kQueue, "F_Icream", true}}), wait(7),
+            pose(sixth, true, 1, {walkFront}), moveTo(2, 113, -181), pose(sixth, true, -1, {walkBack}),
+            moveTo(2, 168, -119), moveTo(2, 323, -52), pose(sixth, true, 1, {walkFront}),
+            moveTo(5, 765, -280), wait(5)});
     sixth->runAction(eng::Repeat::create(eng::Sequence::create(sixthWalk), eng::kRepeatForever));
 }
 
