@@ -5,7 +5,6 @@
 
 #include "engine/base/log.h"
 #include "engine/core/node.h"
-#include "engine/files/files.h"
 #include "engine/files/plist.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_shape.h"
@@ -72,13 +71,8 @@ bool PhysicsShapeCache::addShapesWithFile(const std::string& file, float factor)
                  double(factor));
         return false;
     }
-    std::string text;
-    if (!eng::Files::get().readText(file, text)) {
-        ENG_LOGW(kTag, "%s: no such shape file in the asset folders; its bodies stay off", file.c_str());
-        return false;
-    }
-    // A malformed file is logged by the reader and reads as an empty dictionary.
-    const eng::ValueMap root = eng::readPlistFromString(text, file);
+    // A missing or malformed file reads as an empty dictionary with one log line of the reader's.
+    const eng::ValueMap root = eng::readPlist(file);
     if (root.empty()) return false;
     const int format = root.at("metadata").asMap().at("format").asInt();
     if (format != 1) {

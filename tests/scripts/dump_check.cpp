@@ -4,6 +4,14 @@
 //   size POINTER N            the array or object at POINTER has N entries
 //   keys POINTER [..]         the object at POINTER has exactly these keys
 //   png FILE WIDTH HEIGHT     FILE (relative to --dir) is a PNG picture of that size
+//   has POINTER JSON          the array at POINTER holds an element that matches JSON (below)
+//   count POINTER N JSON      the array at POINTER holds exactly N elements that match JSON
+//   node JSON                 some node of the tree under /nodes (children included) matches JSON
+//   nodes N JSON              exactly N nodes of that tree match JSON
+// An element matches an object when it holds each of the object's keys with a matching value (other keys
+// are free; nested objects match the same way); any other JSON must be equal. So
+//   count /audio 1 {"operation":"playEffect","file":"coin_fall.mp3"}
+// counts the plays of one sound wherever they stand in the log.
 // '#' lines and blank lines are skipped. Every failing check is printed; the exit status is 1 when any
 // failed.
 //
@@ -68,6 +76,30 @@ std::string checkPng(const std::string& path, uint32_t w, uint32_t h) {
         return path + " is " + std::to_string(fw) + "x" + std::to_string(fh) + ", expected " +
                std::to_string(w) + "x" + std::to_string(h);
     return "";
+}
+
+// `v` holds every key of `want` with a matching value (objects), or equals it (anything else).
+bool matches(const json& v, const json& want) {
+    if (!want.is_object()) return sameValue(v, want);
+    if (!v.is_object()) return false;
+    for (auto it = want.begin(); it != want.end(); ++it)
+        if (!v.contains(it.key()) || !matches(v[it.key()], it.value())) return false;
+    return true;
+}
+
+size_t countMatches(const json& array, const json& want) {
+    size_t n = 0;
+    if (array.is_array())
+        for (const json& e : array) n += matches(e, want) ? 1 : 0;
+    return n;
+}
+
+size_t countNodes(const json& node, const json& want) {
+    if (!node.is_object()) return 0;
+    size_t n = matches(node, want) ? 1 : 0;
+    if (node.contains("children"))
+        for (const json& child : node["children"]) n += countNodes(child, want);
+    return n;
 }
 
 const json* at(const json& root, const std::string& pointer, std::string& problem) {
@@ -147,6 +179,37 @@ int main(int argc, char** argv) {
                 const uint32_t w = static_cast<uint32_t>(std::stoul(rest.substr(wAt + 1, hAt - wAt - 1)));
                 const uint32_t h = static_cast<uint32_t>(std::stoul(rest.substr(hAt + 1)));
                 problem = checkPng(file[0] == '/' ? file : dir + "/" + file, w, h);
+            } else if (head == "has" || head == "count") {
+                std::istringstream a(rest);
+                std::string pointer;
+                a >> pointer;
+                size_t want = 1;
+                if (head == "count") a >> want;
+                std::string pattern;
+                std::getline(a, pattern);
+                const json p = json::parse(pattern);
+                if (const json* v = at(dump, pointer, problem)) {
+                    if (!v->is_array()) {
+                        problem = pointer + " is not an array";
+                    } else {
+                        const size_t n = countMatches(*v, p);
+                        if (head == "has" ? n == 0 : n != want)
+                            problem =
+                                pointer + " holds " + std::to_string(n) + " elements matching " + p.dump() +
+                                (head == "has" ? ", expected some" : ", expected " + std::to_string(want));
+                    }
+                }
+            } else if (head == "node" || head == "nodes") {
+                std::istringstream a(rest);
+                size_t want = 1;
+                if (head == "nodes") a >> want;
+                std::string pattern;
+                std::getline(a, pattern);
+                const json p = json::parse(pattern);
+                const size_t n = dump.contains("nodes") ? countNodes(dump["nodes"], p) : 0;
+                if (head == "node" ? n == 0 : n != want)
+                    problem = std::to_string(n) + " nodes match " + p.dump() +
+                              (head == "node" ? ", expected some" : ", expected " + std::to_string(want));
             } else if (head == "size" || head == "keys") {
                 std::istringstream a(rest);
                 std::string pointer;
