@@ -55,6 +55,11 @@ constexpr int kFlightZ = 100;
 
 }  // namespace
 
+Vec2 fullScreenScale() {
+    const Size win = Director::get().getWinSize();
+    return {win.width / 1024.0f, win.height / 768.0f};
+}
+
 BoothRound::~BoothRound() {
     if (_row.settingsSlot) clearLayerPointer(*_row.settingsSlot, _settings);
     if (_row.walletSlot) clearLayerPointer(*_row.walletSlot, _wallet);

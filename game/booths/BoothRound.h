@@ -55,16 +55,31 @@ class CoinManage;
 class Hand_Indication;
 class RZ_Setting_Panel;
 
+// Binds a booth's four contact handlers (T::onContactBegin, onContactPreSolve, onContactPostSolve,
+// onContactSeparate) to `world`, called only while the booth is in a running scene.
+template <class T>
+void listenContacts(T* booth, eng::PhysicsWorld* world) {
+    if (!booth || !world) return;
+    eng::PhysicsContactListener* contacts = eng::PhysicsContactListener::create();
+    contacts->onContactBegin = [booth](eng::PhysicsContact& c) { return booth->onContactBegin(c); };
+    contacts->onContactPreSolve = [booth](eng::PhysicsContact& c) { return booth->onContactPreSolve(c); };
+    contacts->onContactPostSolve = [booth](eng::PhysicsContact& c) { booth->onContactPostSolve(c); };
+    contacts->onContactSeparate = [booth](eng::PhysicsContact& c) { booth->onContactSeparate(c); };
+    world->addContactListener(contacts, booth);
+}
+
 // A booth's scene with its own physics world of `gravity` (design units per second squared), holding one T
-// built by its init(); after the build the layer is given the world (T::setPhysicsWorld, where it registers
-// its contact listener).
+// built by its init(); after the build the booth's contact handlers are bound to the world.
 template <class T>
 eng::Scene* physicsSceneWith(const eng::Vec2& gravity) {
     eng::Scene* scene = sceneWith<T>(eng::PhysicsWorld::createScene(gravity));
     for (eng::Node* child : scene->getChildren())
-        if (T* layer = dynamic_cast<T*>(child)) layer->setPhysicsWorld(eng::PhysicsWorld::of(scene));
+        if (T* layer = dynamic_cast<T*>(child)) listenContacts(layer, eng::PhysicsWorld::of(scene));
     return scene;
 }
+
+// The window's width over 1024 and height over 768: the scale of full-screen art (1 in the design space).
+eng::Vec2 fullScreenScale();
 
 // The three shared layers a booth builds.
 enum class BoothLayer { Settings, Wallet, Hint };
@@ -111,6 +126,9 @@ struct BoothRoundRow {
 
     // ---- The countdown's overlay and label ----
     int countdownZ = 20;
+
+    // ---- Successes: where a won coin flies (the wallet's panel) ----
+    eng::Vec2 walletTarget;
 };
 
 // What the booth adds at two moments of the round (either may be empty).

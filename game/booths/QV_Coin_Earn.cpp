@@ -59,11 +59,6 @@ constexpr int kCoinZ = 3, kScoredCoinZ = 1000;
 const Vec2 kButtonPlaces[3] = {{381, 623}, {515, 623}, {645, 623}};
 const Vec2 kLightPlaces[2] = {{277, 605}, {761, 607}};
 
-// Where the flying coins go: the wallet's panel.
-Vec2 walletTarget() {
-    return {741.0f + float(I5Width), 730.0f};
-}
-
 BoothRoundRow coinPusherRound() {
     BoothRoundRow r;
     r.settingsSlot = &Setting_Coin_Earn;
@@ -86,29 +81,14 @@ BoothRoundRow coinPusherRound() {
     r.baseStep = 0.03f;
     r.clockBonus = 10.0f;
     r.countdownZ = 20;
+    r.walletTarget = {741.0f + float(I5Width), 730.0f};
     return r;
-}
-
-// The window's width over 1024 and height over 768 (1 in the design space).
-Vec2 fullScreenScale() {
-    const Size win = Director::get().getWinSize();
-    return {win.width / 1024.0f, win.height / 768.0f};
 }
 
 }  // namespace
 
 Scene* QV_Coin_Earn::createScene() {
     return physicsSceneWith<QV_Coin_Earn>({0, 0});
-}
-
-void QV_Coin_Earn::setPhysicsWorld(PhysicsWorld* world) {
-    if (!world) return;
-    PhysicsContactListener* contacts = PhysicsContactListener::create();
-    contacts->onContactBegin = [this](PhysicsContact& c) { return onContactBegin(c); };
-    contacts->onContactPreSolve = [this](PhysicsContact& c) { return onContactPreSolve(c); };
-    contacts->onContactPostSolve = [](PhysicsContact&) {};
-    contacts->onContactSeparate = [](PhysicsContact&) {};
-    world->addContactListener(contacts, this);
 }
 
 bool QV_Coin_Earn::init() {
@@ -259,6 +239,10 @@ bool QV_Coin_Earn::onContactPreSolve(PhysicsContact&) {
     return true;
 }
 
+void QV_Coin_Earn::onContactPostSolve(PhysicsContact&) {}
+
+void QV_Coin_Earn::onContactSeparate(PhysicsContact&) {}
+
 void QV_Coin_Earn::generate_coin() {
     Random& random = Random::get();
     const int dx = random.uniformInt(-5, 5);
@@ -334,7 +318,8 @@ void QV_Coin_Earn::scoreCoin(int slot) {
     appriciation();
     if (PhysicsBody* body = getPhysicsBody(coin)) body->setEnabled(false);
     _round.addScore(1);
-    if (CoinManage* wallet = _round.wallet()) wallet->getCoin(1, coin->getPosition(), walletTarget());
+    if (CoinManage* wallet = _round.wallet())
+        wallet->getCoin(1, coin->getPosition(), _round.row().walletTarget);
     if (Hand_Indication* hint = _round.hint()) hint->Particle(coin->getPosition(), 0.0f, false);
 }
 

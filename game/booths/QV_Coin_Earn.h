@@ -14,7 +14,6 @@
 
 namespace eng {
 class PhysicsContact;
-class PhysicsWorld;
 class Sprite;
 struct Touch;
 }  // namespace eng
@@ -43,8 +42,6 @@ class QV_Coin_Earn : public ScreenBase {
     static eng::Scene* createScene();
     ~QV_Coin_Earn() override = default;
     bool init() override;
-    // Registers the contact listener on the scene's world (called by createScene after the build).
-    void setPhysicsWorld(eng::PhysicsWorld* world);
 
     // The countdown of the round.
     using ScreenBase::CowndowStart;
@@ -77,6 +74,9 @@ class QV_Coin_Earn : public ScreenBase {
     // Every contact is accepted.
     bool onContactBegin(eng::PhysicsContact& contact);
     bool onContactPreSolve(eng::PhysicsContact& contact);
+    // Nothing.
+    void onContactPostSolve(eng::PhysicsContact& contact);
+    void onContactSeparate(eng::PhysicsContact& contact);
 
     // ---- State, for tests ----
     BoothRound& getRound() { return _round; }

@@ -53,10 +53,6 @@ const Vec2 kStandAt{493, 190};
 const Vec2 kJetAt{50, 140};
 const Vec2 kPieceAt[2] = {{363, 289}, {651, 289}};
 
-Vec2 walletTarget() {
-    return {741.0f + float(I5Width), 734.0f};
-}
-
 BoothRoundRow duckRound() {
     BoothRoundRow r;
     r.settingsSlot = &Setting_Duck_Game;
@@ -78,28 +74,14 @@ BoothRoundRow duckRound() {
     r.baseStep = 0.01f;
     r.clockBonus = 20.0f;
     r.countdownZ = 20;
+    r.walletTarget = {741.0f + float(I5Width), 734.0f};
     return r;
-}
-
-Vec2 fullScreenScale() {
-    const Size win = Director::get().getWinSize();
-    return {win.width / 1024.0f, win.height / 768.0f};
 }
 
 }  // namespace
 
 Scene* QV_Duck_Game::createScene() {
     return physicsSceneWith<QV_Duck_Game>({0, 0});
-}
-
-void QV_Duck_Game::setPhysicsWorld(PhysicsWorld* world) {
-    if (!world) return;
-    PhysicsContactListener* contacts = PhysicsContactListener::create();
-    contacts->onContactBegin = [this](PhysicsContact& c) { return onContactBegin(c); };
-    contacts->onContactPreSolve = [this](PhysicsContact& c) { return onContactPreSolve(c); };
-    contacts->onContactPostSolve = [](PhysicsContact&) {};
-    contacts->onContactSeparate = [](PhysicsContact&) {};
-    world->addContactListener(contacts, this);
 }
 
 void QV_Duck_Game::addBird(const Vec2& start, const char* animation) {
@@ -392,7 +374,8 @@ void QV_Duck_Game::knockOff(int k) {
     ++_knockedCount;
 
     _round.addScore(1);
-    if (CoinManage* wallet = _round.wallet()) wallet->getCoin(1, duck->getPosition(), walletTarget());
+    if (CoinManage* wallet = _round.wallet())
+        wallet->getCoin(1, duck->getPosition(), _round.row().walletTarget);
     appriciation();
     if (Hand_Indication* hint = _round.hint()) hint->Particle(duck->getPosition(), 0.0f, false);
 
@@ -429,6 +412,10 @@ bool QV_Duck_Game::onContactBegin(PhysicsContact& contact) {
 bool QV_Duck_Game::onContactPreSolve(PhysicsContact&) {
     return true;
 }
+
+void QV_Duck_Game::onContactPostSolve(PhysicsContact&) {}
+
+void QV_Duck_Game::onContactSeparate(PhysicsContact&) {}
 
 void QV_Duck_Game::ReplaceCoin() {
     if (TotalCoin > 4) {

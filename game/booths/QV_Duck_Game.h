@@ -17,7 +17,6 @@ class Node;
 class ParticleSystem;
 class PhysicsBody;
 class PhysicsContact;
-class PhysicsWorld;
 class Sprite;
 struct Touch;
 }  // namespace eng
@@ -60,8 +59,6 @@ class QV_Duck_Game : public ScreenBase {
     static eng::Scene* createScene();
     ~QV_Duck_Game() override = default;
     bool init() override;
-    // Registers the contact listener on the scene's world (called by createScene after the build).
-    void setPhysicsWorld(eng::PhysicsWorld* world);
 
     // The countdown, and the first wave 6.0 s after it starts.
     using ScreenBase::CowndowStart;
@@ -100,6 +97,9 @@ class QV_Duck_Game : public ScreenBase {
     // A duck meeting an obstacle is pushed up and right (at most one push a second); always accepted.
     bool onContactBegin(eng::PhysicsContact& contact);
     bool onContactPreSolve(eng::PhysicsContact& contact);
+    // Nothing.
+    void onContactPostSolve(eng::PhysicsContact& contact);
+    void onContactSeparate(eng::PhysicsContact& contact);
 
     // ---- State, for tests ----
     BoothRound& getRound() { return _round; }

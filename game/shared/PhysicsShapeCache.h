@@ -73,9 +73,10 @@ class PhysicsShapeCache {
 
     // Loads a shape file with lengths taken as written. True when the whole file was read.
     bool addShapesWithFile(const std::string& file);
-    // Loads a shape file with every length divided by `factor`. A missing or empty file, a "format" other
-    // than 1 or a bad factor changes nothing and yields false; a fixture type other than "CIRCLE" and
-    // "POLYGON" ends the load with false, keeping the names entered so far. One log line for each failure.
+    // Loads a shape file with every length divided by `factor`. A missing, malformed or empty file, a
+    // "format" other than 1 or a factor not above 0 changes nothing and yields false; a fixture type other
+    // than "CIRCLE" and "POLYGON" ends the load with false, keeping the names entered so far. Each failure
+    // writes one log line (a well-formed but empty dictionary none).
     bool addShapesWithFile(const std::string& file, float factor);
     // Forgets every definition and both maps.
     void removeAllShapes();
