@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/effects/particle_system.h"
+#include "engine/files/files.h"
 #include "engine/media/progress_timer.h"
 #include "engine/media/sprite.h"
 #include "engine/physics/physics_body.h"
@@ -277,3 +278,30 @@ TEST_F(DuckTest, ADuckMeetingAnObstacleIsPushedUpAtMostOnceASecond) {
 }
 
 }  // namespace
+
+TEST_F(DuckTest, WithoutItsShapeFileTheBoothBuildsAndPlaysWithoutBodies) {
+    launch();
+    // A shape file that is not a property list, found ahead of the project's.
+    dataFolder().write("QV_DV_Physics.plist", "<plist><dict><key>bodies");
+    Files::get().setSearchPaths({dataFolder().path(), game_test::assetsFolder()});
+    clearRecords();
+    setBalance(12);
+    Director::get().replaceStack(QV_Duck_Game::createScene());
+    driver.frames(1);
+    duck = top<QV_Duck_Game>();
+    ASSERT_NE(duck, nullptr);
+    EXPECT_EQ(logLinesWith("QV_DV_Physics.plist"), 1);
+    EXPECT_EQ(getPhysicsBody(duck->getDuck(1)), nullptr);
+    EXPECT_EQ(getPhysicsBody(duck->getDifficultyPiece(1)), nullptr);
+    EXPECT_NE(duck->getTableBody(), nullptr) << "the table's box is made in code";
+    const uint64_t start = payAndStartCountdown(duck->getRound().payMachine());
+    ASSERT_NE(start, 0u);
+    toFrame(start + kArming);
+    EXPECT_EQ(duck->getWaterStand()->getTag(), QV_Duck_Game::kArmed);
+    duck->getDuck(1)->stopAllActions();
+    duck->getDuck(1)->setPosition(470, 460);
+    holdStand();
+    driver.seconds(1.0);
+    EXPECT_EQ(duck->getDuck(1)->getTag(), QV_Duck_Game::kKnocked) << "the jet still knocks ducks off";
+    EXPECT_EQ(TargetValue, 1);
+}
