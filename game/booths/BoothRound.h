@@ -10,7 +10,7 @@
 // design puts them:
 //
 //     bool MyBooth::init() {
-//         if (!ScreenBase::init()) return false;
+//         if (!Layer::init()) return false;
 //         _round.setUp(this, myRow(), {[this] { _round.startClock(); }, nullptr});
 //         _round.begin();                 // TargetValue = 0, how_open / ad_upside
 //         _round.buildSharedLayers();
