@@ -5,5 +5,10 @@
 #include "game/stalls/StallScenes.h"
 
 #include "game/app/SceneTable.h"
+#include "game/stalls/CottonCandy_View.h"
+#include "game/stalls/PopcornView.h"
 
-void addStallScenes() {}
+void addStallScenes() {
+    addSceneClass("CottonCandy_View", &CottonCandy_View::createScene, SceneOpening::Replaced);
+    addSceneClass("PopcornView", &PopcornView::createScene, SceneOpening::Replaced);
+}
