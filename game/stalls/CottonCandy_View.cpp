@@ -14,7 +14,6 @@
 #include "game/app/Globals.h"
 #include "game/platform/Zorbix.h"
 #include "game/shared/CoinManage.h"
-#include "game/shared/CoinPut_View.h"
 #include "game/shared/Hand_Indication.h"
 #include "game/shared/RZ_Setting_Panel.h"
 #include "game/shared/ScreenHelpers.h"
@@ -60,7 +59,6 @@ constexpr float kPopupSlide = 0.5f;
 constexpr float kPopupCloseDelay = 0.4f;
 constexpr float kPourDegrees = 90.0f;
 constexpr float kPourLessX = 0.17f, kPourLessY = 0.2f;
-constexpr float kRefillShowDelay = 1.3f;
 constexpr float kRefillHideDelay = 1.0f;
 constexpr float kDustbinDelay = 0.3f, kDustbinSlide = 1.0f;
 constexpr float kDustbinResetDelay = 1.2f;
@@ -105,18 +103,11 @@ Vec2 CottonCandy_View::getSlot(int slot) const {
 bool CottonCandy_View::init() {
     if (!Layer::init()) return false;
 
-    if ((_hint = eng::create<Hand_Indication>())) {
-        CottonCandy_hint = _hint;
-        addChild(_hint, 50);
-    }
-    if ((_wallet = eng::create<CoinManage>())) {
-        CoinObj_Cottoncandy = _wallet;
-        addChild(_wallet, 60);
-    }
-    if ((_panel = eng::create<RZ_Setting_Panel>())) {
-        CandyView_setting = _panel;
-        addChild(_panel, 70);
-    }
+    const StallLayers layers =
+        addSweetStallLayers(this, CottonCandy_hint, CoinObj_Cottoncandy, CandyView_setting);
+    _hint = layers.hint;
+    _wallet = layers.wallet;
+    _panel = layers.panel;
 
     const Size win = Director::get().getWinSize();
     createSprite(this, "Comman_sky.png", Vec2(512, 384), 1.0f, 1.0f, 0);
@@ -245,16 +236,17 @@ void CottonCandy_View::BottlePopupCall() {
     for (int k = 1; k <= kJars; ++k) {
         PopupJar& p = _popupJars[size_t(k - 1)];
         const Vec2 at = kPopupJar[k - 1];
-        p.back = popupButton(_refillPopup, "CottonCandy_JarBack.png", at, k, 1.0f);
-        p.back->addTouchEventListener(clicked);
-        p.fill = createSprite(_refillPopup, formatText("CottonCandy_JarFlaver%d.png", k), at, 1.0f, 1.0f, 0);
+        p.box.button = popupButton(_refillPopup, "CottonCandy_JarBack.png", at, k, 1.0f);
+        p.box.button->addTouchEventListener(clicked);
+        p.box.fill =
+            createSprite(_refillPopup, formatText("CottonCandy_JarFlaver%d.png", k), at, 1.0f, 1.0f, 0);
         p.front = popupButton(_refillPopup, formatText("CottonCandy_JarUp%d.png", k), at, k, 1.0f);
         p.front->addTouchEventListener(clicked);
         p.lid = createSprite(_refillPopup, "CottonCandy_JarTop.png", at, 1.0f, 1.0f, 0);
-        p.coin = createSprite(_refillPopup, "PopupCoinAnim1.png", Vec2(at.x, at.y + 70), 1.0f, 1.0f, 0);
-        p.coin->runAction(RepeatForever::create(
+        p.box.coin = createSprite(_refillPopup, "PopupCoinAnim1.png", Vec2(at.x, at.y + 70), 1.0f, 1.0f, 0);
+        p.box.coin->runAction(RepeatForever::create(
             Animate::create({"PopupCoinAnim1.png", "PopupCoinAnim2.png", "PopupCoinAnim3.png"}, 0.3f)));
-        for (Node* n : std::initializer_list<Node*>{p.back, p.fill, p.front, p.lid, p.coin})
+        for (Node* n : std::initializer_list<Node*>{p.box.button, p.box.fill, p.front, p.lid, p.box.coin})
             n->setVisible(false);
     }
     Sprite* light = createSprite(_refillPopup, "PopupLightAnim1.png", Vec2(527, 710), 1.0f, 1.0f, 0);
@@ -301,11 +293,7 @@ void CottonCandy_View::setStandSticksOpacity(uint8_t opacity) {
 }
 
 void CottonCandy_View::showPanel(bool shown) {
-    if (!_panel) return;
-    if (shown)
-        _panel->show_setting_panal();
-    else
-        _panel->hide_setting_panal();
+    showSettingPanel(_panel, shown);
 }
 
 // ---- Touch begin ----
@@ -329,7 +317,7 @@ bool CottonCandy_View::onTouchBegan(Touch* touch) {
             for (PopupJar& p : _popupJars) {
                 const size_t i = size_t(&p - _popupJars.data());
                 if (_jars[i].fill->getScaleX() != 0.0f) continue;
-                for (Node* n : std::initializer_list<Node*>{p.back, p.front, p.lid, p.coin})
+                for (Node* n : std::initializer_list<Node*>{p.box.button, p.front, p.lid, p.box.coin})
                     n->setVisible(true);
             }
             _refillPopup->runAction(EaseBackOut::create(MoveTo::create(kPopupSlide, Vec2(0, 0))));
@@ -670,31 +658,23 @@ void CottonCandy_View::onButtonClickBottle(Ref* sender, TouchEventType event) {
     if (event != TouchEventType::Ended) return;
     const int tag = tagOf(sender);
     if (tag >= 1 && tag <= kJars) {
-        PopupJar& p = _popupJars[size_t(tag - 1)];
-        // "Paid" is recorded at the push, not read from the fill, which shows only 0.3 s after the child is
-        // back: a second tap in that time would push (and charge) again.
-        if (!p.back->isVisible() || p.paid) return;
-        p.paid = true;
-        Director::get().pushScene(CoinPut_View::createScene(), 1.0f);
-        runAfter(p.fill, kRefillShowDelay, Show::create());
-        runAfter(p.coin, kRefillShowDelay, Hide::create());
-        if (_hint) _hint->Particle(p.back->getPosition(), kRefillShowDelay, false);
+        payForRefill(_popupJars[size_t(tag - 1)].box, _hint);
         return;
     }
     if (tag != kCloseTag) return;
     _refillPopup->runAction(
         Sequence::create({DelayTime::create(kPopupCloseDelay), MoveTo::create(kPopupSlide, kPopupParked)}));
     for (int k = 1; k <= kJars; ++k) {
-        PopupJar& p = _popupJars[size_t(k - 1)];
-        if (!p.paid) continue;
-        p.paid = false;
+        RefillBox& box = _popupJars[size_t(k - 1)].box;
+        if (!box.paid) continue;
+        box.paid = false;
         Jar& j = _jars[size_t(k - 1)];
         j.fill->setScale(1.0f);
         j.pours = 0;
         if (_hint) _hint->Particle(j.jar->getPosition(), kRefillShowDelay, false);
     }
     for (PopupJar& p : _popupJars)
-        for (Node* n : std::initializer_list<Node*>{p.back, p.front, p.lid, p.coin, p.fill})
+        for (Node* n : std::initializer_list<Node*>{p.box.button, p.front, p.lid, p.box.coin, p.box.fill})
             runAfter(n, kRefillHideDelay, Hide::create());
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/image_button.h"
 #include "game/shared/ScreenBase.h"
+#include "game/stalls/StallSteps.h"
 #include "game/stalls/SweetCustomers.h"
 
 namespace eng {
@@ -105,11 +106,11 @@ class CottonCandy_View : public ScreenBase {
     eng::Layer* getShapePopup() const { return _shapePopup; }
     eng::ImageButton* getShapeButton(int shape) const { return _shapeButtons[size_t(shape - 1)]; }
     eng::Layer* getRefillPopup() const { return _refillPopup; }
-    eng::ImageButton* getRefillJarButton(int jar) const { return _popupJars[size_t(jar - 1)].back; }
-    eng::Sprite* getRefillJarFill(int jar) const { return _popupJars[size_t(jar - 1)].fill; }
-    eng::Sprite* getRefillJarCoin(int jar) const { return _popupJars[size_t(jar - 1)].coin; }
+    eng::ImageButton* getRefillJarButton(int jar) const { return _popupJars[size_t(jar - 1)].box.button; }
+    eng::Node* getRefillJarFill(int jar) const { return _popupJars[size_t(jar - 1)].box.fill; }
+    eng::Node* getRefillJarCoin(int jar) const { return _popupJars[size_t(jar - 1)].box.coin; }
     eng::ImageButton* getRefillClose() const { return _refillClose; }
-    bool isRefillPaid(int jar) const { return _popupJars[size_t(jar - 1)].paid; }
+    bool isRefillPaid(int jar) const { return _popupJars[size_t(jar - 1)].box.paid; }
     eng::Sprite* getJar(int jar) const { return _jars[size_t(jar - 1)].jar; }
     eng::Sprite* getJarFill(int jar) const { return _jars[size_t(jar - 1)].fill; }
     eng::Sprite* getJarLid(int jar) const { return _jars[size_t(jar - 1)].lid; }
@@ -158,13 +159,10 @@ class CottonCandy_View : public ScreenBase {
         bool binned = false;
     };
     struct PopupJar {
-        eng::ImageButton* back = nullptr;
-        eng::Sprite* fill = nullptr;
+        // The back button, the fill, the coin and the paid mark; the jar is refilled at the close.
+        RefillBox box;
         eng::ImageButton* front = nullptr;
         eng::Sprite* lid = nullptr;
-        eng::Sprite* coin = nullptr;
-        // Paid for at the push of the insert-coin scene; refilled at the close.
-        bool paid = false;
     };
 
     void buildShapePopup();

@@ -13,7 +13,6 @@
 #include "game/app/Globals.h"
 #include "game/platform/Zorbix.h"
 #include "game/shared/CoinManage.h"
-#include "game/shared/CoinPut_View.h"
 #include "game/shared/Hand_Indication.h"
 #include "game/shared/RZ_Setting_Panel.h"
 #include "game/shared/ScreenHelpers.h"
@@ -77,7 +76,6 @@ constexpr float kScoopOffset = 50.0f;
 constexpr float kPopsStep = 0.5f;
 constexpr float kPopInterval = 0.16f;
 constexpr float kPopupSlide = 0.5f;
-constexpr float kRefillShowDelay = 1.3f;
 constexpr float kRefillHideDelay = 1.0f;
 constexpr float kPopupButtonScale = 1.5f;
 
@@ -115,19 +113,11 @@ const std::string& PopcornView::getBucketName() const {
 bool PopcornView::init() {
     if (!Layer::init()) return false;
 
-    if ((_hint = eng::create<Hand_Indication>())) {
-        Popcorn_hint = _hint;
-        addChild(_hint, 50);
-    }
-    if ((_wallet = eng::create<CoinManage>())) {
-        CoinObj_Popcorn = _wallet;
-        addChild(_wallet, 60);
-    }
-    if ((_panel = eng::create<RZ_Setting_Panel>())) {
-        Popcorn_setting = _panel;
-        addChild(_panel, 70);
-        _panel->gameListSprite->setPosition(1094, 710);
-    }
+    const StallLayers layers = addSweetStallLayers(this, Popcorn_hint, CoinObj_Popcorn, Popcorn_setting);
+    _hint = layers.hint;
+    _wallet = layers.wallet;
+    _panel = layers.panel;
+    if (_panel) _panel->gameListSprite->setPosition(1094, 710);
 
     const Size win = Director::get().getWinSize();
     createSprite(this, "Comman_sky.png", Vec2(512, 384), 1.0f, 1.0f, 0);
@@ -258,16 +248,17 @@ void PopcornView::RefillPopup() {
     for (int n = 1; n <= kCups; ++n) {
         PopupCup& p = _popupCups[size_t(n - 1)];
         const Vec2 at = kPopupCup[n - 1];
-        p.back = popupButton(_popup, formatText("PopcornView_Cup%dBack.png", n), at, n, kPopupButtonScale);
+        p.box.button =
+            popupButton(_popup, formatText("PopcornView_Cup%dBack.png", n), at, n, kPopupButtonScale);
         p.front = popupButton(_popup, formatText("PopcornView_Cup%dUP.png", n), at, n, kPopupButtonScale);
-        p.back->addTouchEventListener(clicked);
+        p.box.button->addTouchEventListener(clicked);
         p.front->addTouchEventListener(clicked);
-        p.fill = createSprite(_popup, formatText("PopcornView_CupFlaver%d.png", n), at, kPopupButtonScale,
-                              kPopupButtonScale, 0);
-        p.coin = createSprite(_popup, "PopupCoinAnim1.png", Vec2(at.x, at.y + 70), 1.0f, 1.0f, 0);
-        p.coin->runAction(RepeatForever::create(
+        p.box.fill = createSprite(_popup, formatText("PopcornView_CupFlaver%d.png", n), at, kPopupButtonScale,
+                                  kPopupButtonScale, 0);
+        p.box.coin = createSprite(_popup, "PopupCoinAnim1.png", Vec2(at.x, at.y + 70), 1.0f, 1.0f, 0);
+        p.box.coin->runAction(RepeatForever::create(
             Animate::create({"PopupCoinAnim1.png", "PopupCoinAnim2.png", "PopupCoinAnim3.png"}, 0.3f)));
-        for (Node* node : std::initializer_list<Node*>{p.back, p.front, p.fill, p.coin})
+        for (Node* node : std::initializer_list<Node*>{p.box.button, p.front, p.box.fill, p.box.coin})
             node->setVisible(false);
     }
 }
@@ -299,11 +290,7 @@ void PopcornView::HideAll() {
 // ---- Small steps ----
 
 void PopcornView::showPanel(bool shown) {
-    if (!_panel) return;
-    if (shown)
-        _panel->show_setting_panal();
-    else
-        _panel->hide_setting_panal();
+    showSettingPanel(_panel, shown);
 }
 
 void PopcornView::setCupsOpacity(uint8_t opacity) {
@@ -361,7 +348,7 @@ bool PopcornView::onTouchBegan(Touch* touch) {
             for (int m = 1; m <= kCups; ++m) {
                 if (_cups[size_t(m - 1)].filling->getScaleY() != 0.0f) continue;
                 PopupCup& p = _popupCups[size_t(m - 1)];
-                for (Node* node : std::initializer_list<Node*>{p.back, p.front, p.coin})
+                for (Node* node : std::initializer_list<Node*>{p.box.button, p.front, p.box.coin})
                     node->setVisible(true);
             }
             _popup->runAction(EaseBackOut::create(MoveTo::create(kPopupSlide, Vec2(0, 0))));
@@ -627,27 +614,19 @@ void PopcornView::onButtonClickBottle(Ref* sender, TouchEventType event) {
     const Node* node = dynamic_cast<const Node*>(sender);
     const int tag = node ? node->getTag() : 0;
     if (tag >= 1 && tag <= kCups) {
-        PopupCup& p = _popupCups[size_t(tag - 1)];
-        // "Paid" is recorded at the push, not read from the fill, which shows only 0.3 s after the child is
-        // back: a second tap in that time would push (and charge) again.
-        if (!p.back->isVisible() || p.paid) return;
-        p.paid = true;
-        Director::get().pushScene(CoinPut_View::createScene(), 1.0f);
-        runAfter(p.fill, kRefillShowDelay, Show::create());
-        runAfter(p.coin, kRefillShowDelay, Hide::create());
-        if (_hint) _hint->Particle(p.back->getPosition(), kRefillShowDelay, false);
+        payForRefill(_popupCups[size_t(tag - 1)].box, _hint);
         return;
     }
     if (tag != kCloseTag) return;
     _popup->runAction(Sequence::create({DelayTime::create(0.4f), MoveTo::create(kPopupSlide, kPopupParked)}));
     for (int n = 1; n <= kCups; ++n) {
-        PopupCup& p = _popupCups[size_t(n - 1)];
-        if (!p.paid) continue;
-        p.paid = false;
+        RefillBox& box = _popupCups[size_t(n - 1)].box;
+        if (!box.paid) continue;
+        box.paid = false;
         _cups[size_t(n - 1)].filling->setScale(1.0f);
         if (_hint) _hint->Particle(kRefillBurstAt, kRefillShowDelay, false);
     }
     for (PopupCup& p : _popupCups)
-        for (Node* n : std::initializer_list<Node*>{p.back, p.front, p.coin, p.fill})
+        for (Node* n : std::initializer_list<Node*>{p.box.button, p.front, p.box.coin, p.box.fill})
             runAfter(n, kRefillHideDelay, Hide::create());
 }

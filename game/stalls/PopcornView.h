@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/image_button.h"
 #include "game/shared/ScreenBase.h"
+#include "game/stalls/StallSteps.h"
 #include "game/stalls/SweetCustomers.h"
 
 namespace eng {
@@ -114,11 +115,11 @@ class PopcornView : public ScreenBase {
     eng::ParticleSystem* getPoppingParticle() const { return _poppingParticle; }
     eng::ParticleSystem* getBucketParticle() const { return _bucketParticle; }
     eng::Layer* getRefillPopup() const { return _popup; }
-    eng::ImageButton* getRefillCupButton(int cup) const { return _popupCups[size_t(cup - 1)].back; }
-    eng::Sprite* getRefillCupFill(int cup) const { return _popupCups[size_t(cup - 1)].fill; }
-    eng::Sprite* getRefillCupCoin(int cup) const { return _popupCups[size_t(cup - 1)].coin; }
+    eng::ImageButton* getRefillCupButton(int cup) const { return _popupCups[size_t(cup - 1)].box.button; }
+    eng::Node* getRefillCupFill(int cup) const { return _popupCups[size_t(cup - 1)].box.fill; }
+    eng::Node* getRefillCupCoin(int cup) const { return _popupCups[size_t(cup - 1)].box.coin; }
     eng::ImageButton* getRefillClose() const { return _popupClose; }
-    bool isRefillPaid(int cup) const { return _popupCups[size_t(cup - 1)].paid; }
+    bool isRefillPaid(int cup) const { return _popupCups[size_t(cup - 1)].box.paid; }
     const std::string& getBucketName() const;
     int getCurrentKind() const { return _kind; }
     bool isDraggingCup() const { return _cupDrag; }
@@ -134,12 +135,9 @@ class PopcornView : public ScreenBase {
         eng::Sprite* front = nullptr;
     };
     struct PopupCup {
-        eng::ImageButton* back = nullptr;
+        // The back button, the fill, the coin and the paid mark; the cup is refilled at the close.
+        RefillBox box;
         eng::ImageButton* front = nullptr;
-        eng::Sprite* fill = nullptr;
-        eng::Sprite* coin = nullptr;
-        // Paid for at the push of the insert-coin scene; refilled at the close.
-        bool paid = false;
     };
 
     void buildMachine();
