@@ -5,6 +5,8 @@
 #include "game/stalls/StallScenes.h"
 
 #include "game/app/SceneTable.h"
+#include "game/stalls/CottonCandy_View.h"
+#include "game/stalls/PopcornView.h"
 #include "game/stalls/QV_IceCream_Cone_Serve.h"
 #include "game/stalls/QV_IceCream_Gola_Machine.h"
 #include "game/stalls/QV_IceCream_Softy_Machine.h"
@@ -13,4 +15,6 @@ void addStallScenes() {
     addSceneClass("QV_IceCream_Cone_Serve", &QV_IceCream_Cone_Serve::createScene, SceneOpening::Replaced);
     addSceneClass("QV_IceCream_Softy_Machine", &QV_IceCream_Softy_Machine::createScene, SceneOpening::Pushed);
     addSceneClass("QV_IceCream_Gola_Machine", &QV_IceCream_Gola_Machine::createScene, SceneOpening::Pushed);
+    addSceneClass("CottonCandy_View", &CottonCandy_View::createScene, SceneOpening::Replaced);
+    addSceneClass("PopcornView", &PopcornView::createScene, SceneOpening::Replaced);
 }
