@@ -162,6 +162,22 @@ void StallCustomers::Customer_Eat_Animation(eng::SkeletonAnimation* node, int) {
     node->runAction(eng::Repeat::create(SoundAction::create(kEatSound, kEatSoundSeconds), 2));
 }
 
+void StallCustomers::Customer_Drink_Animation(eng::SkeletonAnimation* node, int) {
+    if (!node) return;
+    node->stopAllActions();
+    node->clearTracks();
+    node->setAnimation(0, "Drinking", false);
+    node->addAnimation(0, "Idle", true);
+    node->runAction(eng::Repeat::create(SoundAction::create(kDrinkSound, kDrinkSoundSeconds), 2));
+}
+
+void StallCustomers::Customer_Speech_Animation(eng::SkeletonAnimation* node, int) {
+    if (!node) return;
+    node->clearTracks();
+    node->setAnimation(0, "Speech" + std::to_string(drawInt(1, 3)), false);
+    node->addAnimation(0, "Idle", true);
+}
+
 void StallCustomers::Customer_Angry_Animation(eng::SkeletonAnimation* node, int slot) {
     if (!node) return;
     node->stopAllActions();
