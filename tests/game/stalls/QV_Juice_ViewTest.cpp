@@ -557,6 +557,10 @@ TEST_F(JuiceStallTest, TheRightJuicePaysFiveTheCustomerDrinksAndTheNextOneComesA
     ASSERT_TRUE(stall->glassReady);
     EXPECT_EQ(stall->settingPanel->nextSprite->getPositionY(), 710 + RZ_Setting_Panel::kParked);
     SkeletonAnimation* girl = customer();
+    std::vector<std::pair<float, float>> looks;
+    for (int k = 1; k <= Stall::kPieces; ++k)
+        looks.push_back(
+            {stall->bowlPieces[size_t(k)]->getScale(), stall->bowlPieces[size_t(k)]->getRotation()});
     clearRecords();
     serve();
     const uint64_t drop = frameNow();
@@ -590,11 +594,16 @@ TEST_F(JuiceStallTest, TheRightJuicePaysFiveTheCustomerDrinksAndTheNextOneComesA
     EXPECT_EQ(girl->getCurrentAnimationName(0).rfind("Tap_", 0), 0u);
     EXPECT_EQ(girl->getNumberOfRunningActions(), 0u) << "the drinking sound was stopped";
     EXPECT_EQ(stall->orderBubble->getName(), "serve");
+    int newLooks = 0;
     for (int k = 1; k <= Stall::kPieces; ++k) {
-        EXPECT_FALSE(stall->bowlPieces[size_t(k)]->isVisible());
-        EXPECT_GE(stall->bowlPieces[size_t(k)]->getScale(), 0.8f);
-        EXPECT_EQ(stall->bowlPieces[size_t(k)]->getPosition(), Stall::bowlPiecePoints[size_t(k)]);
+        Sprite* piece = stall->bowlPieces[size_t(k)];
+        EXPECT_FALSE(piece->isVisible());
+        EXPECT_GE(piece->getScale(), 0.8f);
+        EXPECT_LT(piece->getScale(), 0.97f);
+        EXPECT_EQ(piece->getPosition(), Stall::bowlPiecePoints[size_t(k)]);
+        if (std::make_pair(piece->getScale(), piece->getRotation()) != looks[size_t(k - 1)]) ++newLooks;
     }
+    EXPECT_GE(newLooks, Stall::kPieces - 1) << "a fresh random look for the next fruit";
     for (Node* step : std::vector<Node*>{stall->itemLayers[1], stall->jarCap, stall->milkBottle,
                                          stall->counterBowl, stall->blenderSwitch, stall->pourButton})
         EXPECT_EQ(step->getTag(), Stall::kIdle);
