@@ -154,21 +154,21 @@ void StallCustomers::Customer_GoAnimation(eng::SkeletonAnimation* node, int) {
 }
 
 void StallCustomers::Customer_Eat_Animation(eng::SkeletonAnimation* node, int) {
-    if (!node) return;
-    node->stopAllActions();
-    node->clearTracks();
-    node->setAnimation(0, "Eating", false);
-    node->addAnimation(0, "Idle", true);
-    node->runAction(eng::Repeat::create(SoundAction::create(kEatSound, kEatSoundSeconds), 2));
+    consume(node, "Eating", kEatSound, kEatSoundSeconds);
 }
 
 void StallCustomers::Customer_Drink_Animation(eng::SkeletonAnimation* node, int) {
+    consume(node, "Drinking", kDrinkSound, kDrinkSoundSeconds);
+}
+
+void StallCustomers::consume(eng::SkeletonAnimation* node, const char* animation, const char* sound,
+                             float soundSeconds) {
     if (!node) return;
     node->stopAllActions();
     node->clearTracks();
-    node->setAnimation(0, "Drinking", false);
+    node->setAnimation(0, animation, false);
     node->addAnimation(0, "Idle", true);
-    node->runAction(eng::Repeat::create(SoundAction::create(kDrinkSound, kDrinkSoundSeconds), 2));
+    node->runAction(eng::Repeat::create(SoundAction::create(sound, soundSeconds), 2));
 }
 
 void StallCustomers::Customer_Speech_Animation(eng::SkeletonAnimation* node, int) {

@@ -122,6 +122,9 @@ class StallCustomers {
 
   private:
     bool validSlot(int slot) const { return slot >= 1 && slot <= _slots; }
+    // Eating or drinking: stops the node's actions, plays the animation once, then "Idle" looping, and the
+    // sound twice, each play `soundSeconds` long.
+    void consume(eng::SkeletonAnimation* node, const char* animation, const char* sound, float soundSeconds);
     // Runs a wait of the animation's length (or the fallback), then the next idle step of the slot.
     void idleAfter(eng::SkeletonAnimation* node, float seconds, int slot);
 
