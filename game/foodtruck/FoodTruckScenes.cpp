@@ -8,6 +8,7 @@
 #include "game/foodtruck/FoodTruck_MainView.h"
 #include "game/foodtruck/FrenchFry_FryView.h"
 #include "game/foodtruck/FrenchFry_PotatoCutting.h"
+#include "game/foodtruck/Pizza_Bread_Macking.h"
 #include "game/foodtruck/Pizza_Stove_View.h"
 #include "game/foodtruck/VagitableCutting_view.h"
 
@@ -20,4 +21,5 @@ void addFoodTruckScenes() {
     addSceneClass("FrenchFry_FryView", &FrenchFry_FryView::createScene, O::Pushed);
     addSceneClass("Burger_Macking", &Burger_Macking::createScene, O::Pushed);
     addSceneClass("Pizza_Stove_View", &Pizza_Stove_View::createScene, O::Pushed);
+    addSceneClass("Pizza_Bread_Macking", &Pizza_Bread_Macking::createScene, O::Pushed);
 }

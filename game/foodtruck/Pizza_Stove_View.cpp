@@ -34,7 +34,7 @@ constexpr float kPanDelay = 0.5f, kPanSlide = 0.6f;
 
 // The tool plate comes in once, 1 s after the switch, in 0.5 s; it leaves and comes back in 0.7 s.
 const eng::Vec2 kPlateStart{1500, 534};
-constexpr float kPlateArrivalDelay = 1.0f, kPlateArrival = 0.5f, kPlateSlide = 0.7f;
+constexpr float kPlateArrivalDelay = 1.0f, kPlateArrival = 0.5f;
 
 // Bottle k on the plate (index k - 1); the use sprites ride this far above the finger.
 const eng::Vec2 kBottleAt[Pizza_Stove_View::kBottles] = {{143, 233}, {150, 202}, {150, 224}};
@@ -185,9 +185,12 @@ void Pizza_Stove_View::stopLoops() {
     _vegetableId = 0;
 }
 
+eng::Action* Pizza_Stove_View::oilPour() {
+    return eng::Animate::create(kOilFrames, kOilFrame);
+}
+
 void Pizza_Stove_View::OilAnimation() {
-    if (eng::Sprite* use = _uses[size_t(kOil - 1)])
-        use->runAction(eng::Animate::create(kOilFrames, kOilFrame));
+    if (eng::Sprite* use = _uses[size_t(kOil - 1)]) use->runAction(oilPour());
 }
 
 eng::Rect Pizza_Stove_View::vegetablePlateBox() const {

@@ -17,6 +17,7 @@
 #include "game/foodtruck/CookingStepFrame.h"
 
 namespace eng {
+class Action;
 class ParticleSystem;
 class Sprite;
 struct Touch;
@@ -48,8 +49,9 @@ class Pizza_Stove_View : public CookingStepFrame {
     // The looping sounds stop with the scene, whenever it goes.
     void onExit() override;
 
-    // The seven-frame pour of the oil bottle (0.4 s a frame).
+    // The seven-frame pour of the oil bottle (0.4 s a frame), here and in the dough's kneading bowl.
     void OilAnimation();
+    static eng::Action* oilPour();
 
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchMoved(eng::Touch* touch) override;
