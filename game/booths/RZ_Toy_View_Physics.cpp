@@ -280,6 +280,8 @@ void RZ_Toy_View_Physics::Delete_Old_Toy() {
         if (PhysicsBody* body = getPhysicsBody(toy)) body->removeFromWorld();
         _toySlots[size_t(slot)] = nullptr;
     }
+    // A toy the claws held has gone with the heap: the run must not carry the new toy of its slot.
+    _heldToySlot = 0;
     startHeap();
     Crain_Reset();
 }
@@ -436,6 +438,7 @@ bool RZ_Toy_View_Physics::onTouchBegan(Touch* touch) {
     _round.payStep(point);
     if (_round.isOverlayShowing() || !_round.isPaid()) return true;
 
+    // A second finger on a held handle starts no second loop (the first one's id would be lost).
     if (_handle->getBoundingBox().containsPoint(point) && _greenButton->getTag() == kGreenReady &&
         !_handleHeld) {
         _craneMoveSoundId = Audio::get().playEffect(kMoveSound, true);

@@ -91,7 +91,7 @@ class RZ_Toy_View_Physics : public ScreenBase {
     // One toy of the heap (a timer, one call per toy).
     void Create_Toy();
     void Create_Toy(float dt);
-    // Empties every heap slot, starts a new heap and resets the crane.
+    // Empties every heap slot (a held toy goes with it), starts a new heap and resets the crane.
     void Delete_Old_Toy();
     // One step of the crane while the handle is held (every frame).
     void Crain_Update();

@@ -738,6 +738,41 @@ TEST_F(ClawCraneTest, ACancelledHoldLetsTheHandleGoAsALiftedFingerDoes) {
     }
 }
 
+TEST_F(ClawCraneTest, ASecondFingerOnTheHeldHandleStartsNoSecondLoop) {
+    openCrane(12, kPlainHeap);
+    payAndPlay();
+    clearRecords();
+    driver.touchDown(0, handleAt());
+    const unsigned loop = crane->getCraneMoveSoundId();
+    driver.touchDown(1, handleAt());
+    EXPECT_EQ(effectPlays("Crain_Move_Conti.mp3"), 1);
+    EXPECT_EQ(crane->getCraneMoveSoundId(), loop);
+    driver.touchUp(1, handleAt());  // any lifted finger lets the handle go
+    EXPECT_FALSE(crane->isHandleHeld());
+    EXPECT_EQ(stops(loop), 1);
+    driver.touchUp(0, handleAt());
+    EXPECT_EQ(audioCalls("stopEffect"), 1);
+}
+
+TEST_F(ClawCraneTest, RedWhileTheClawsCloseOnAToyAtRestTakesTheHeldToyWithTheHeap) {
+    openCrane(12, kPlainHeap);
+    payAndPlay();
+    // The resting stick grabs a toy put against it; red is still ready and gives a new heap at once.
+    crane->getToy(1)->setPosition(282, 560);
+    for (int i = 0; i < 10 && !crane->getHeldToySlot(); ++i) driver.frames(1);
+    ASSERT_EQ(crane->getHeldToySlot(), 1);
+    scriptHeap(std::vector<HeapToy>(8, HeapToy{7, 2}));
+    pressRed();
+    EXPECT_EQ(crane->getHeldToySlot(), 0);
+    // The claws' closing still ends in the rise and the carry, with nothing to carry.
+    driver.seconds(1.5);
+    ASSERT_NE(crane->getToy(1), nullptr);
+    EXPECT_TRUE(getPhysicsBody(crane->getToy(1))->isDynamic()) << "the new toy 1 was never grabbed";
+    driver.seconds(6.0);
+    EXPECT_EQ(effectPlays("Gift Box Fold Wrap.mp3"), 0);
+    EXPECT_EQ(TargetValue, 0);
+}
+
 TEST_F(ClawCraneTest, TheSharedLayersAndSideSpritesSitAtTheCranesPlaces) {
     openCrane(12, kPlainHeap);
     ASSERT_TRUE(RZ_TOY_Setting && CM_ToyView && hnd_ToyView);
