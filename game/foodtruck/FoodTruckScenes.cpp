@@ -4,9 +4,18 @@
 #include "game/foodtruck/FoodTruckScenes.h"
 
 #include "game/app/SceneTable.h"
+#include "game/foodtruck/Burger_Macking.h"
 #include "game/foodtruck/FoodTruck_MainView.h"
+#include "game/foodtruck/FrenchFry_FryView.h"
+#include "game/foodtruck/FrenchFry_PotatoCutting.h"
+#include "game/foodtruck/VagitableCutting_view.h"
 
 void addFoodTruckScenes() {
     using O = SceneOpening;
     addSceneClass("FoodTruck_MainView", &FoodTruck_MainView::createScene, O::Replaced);
+    addSceneClass("VagitableCutting_view", &VagitableCutting_view::createScene, O::Pushed);
+    // Never pushed by the hub: the vegetable cutting of the burger meal replaces itself by it.
+    addSceneClass("FrenchFry_PotatoCutting", &FrenchFry_PotatoCutting::createScene, O::Pushed);
+    addSceneClass("FrenchFry_FryView", &FrenchFry_FryView::createScene, O::Pushed);
+    addSceneClass("Burger_Macking", &Burger_Macking::createScene, O::Pushed);
 }

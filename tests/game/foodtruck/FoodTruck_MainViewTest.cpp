@@ -37,6 +37,27 @@ class StandInCooking : public CookingStepFrame {
     static inline int built = 0;
 };
 
+// While it lives, every cooking scene of the push table stands in the scene table without a factory, as
+// before any of them was built; the entries come back as they were at its end.
+class UnbuiltCookingScenes {
+  public:
+    UnbuiltCookingScenes() {
+        for (const CookingStepEntry& e : cookingStepTable()) {
+            if (!e.sceneClass) continue;
+            const SceneClass* c = findSceneClass(e.sceneClass);
+            if (!c || !c->factory) continue;
+            _saved.push_back(*c);
+            addSceneClass(c->name, nullptr, c->opening);
+        }
+    }
+    ~UnbuiltCookingScenes() {
+        for (const SceneClass& c : _saved) addSceneClass(c.name, c.factory, c.opening);
+    }
+
+  private:
+    std::vector<SceneClass> _saved;
+};
+
 // The steps and their button pictures, by dish.
 struct DishCase {
     int dish;
@@ -317,6 +338,7 @@ TEST_F(FoodTruckTest, APickIgnoresFurtherDishTapsForTwoSeconds) {
 // ---- The chain of cooking steps ----
 
 TEST_F(FoodTruckTest, EveryDishRunsItsStepsInOrderWhenNoCookingSceneIsBuilt) {
+    const UnbuiltCookingScenes unbuilt;
     FoodItemUnlock[1] = FoodItemUnlock[2] = true;
     openHub();
     // The burger meal, the cupcake and the pizza fill the three plates; the bin takes the first, and the
