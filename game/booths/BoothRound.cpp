@@ -381,6 +381,7 @@ void BoothRound::startOverlayCountdown() {
         {hold(), fadeOut(), word("2", "2.mp3"), fadeIn(), hold(), fadeOut(), word("1", "1.mp3"), fadeIn(),
          hold(), fadeOut(), word(_row.lastWord, _row.lastWordSound), fadeIn(), hold(), fadeOut(),
          CallFunc::create([this] { overlayCountdownEnd(); })}));
+    if (_row.inputOnAfterCountdown < 0.0f) return;
     ScreenBase* booth = _booth;
     _booth->scheduleOnce([booth](float) { booth->Touch_Enable(); }, _row.inputOnAfterCountdown,
                          kInputOnInCountdownKey);

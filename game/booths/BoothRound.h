@@ -173,7 +173,7 @@ struct BoothRoundRow {
     float countdownFontSize = 150.0f;
     const char* lastWord = "START";
     const char* lastWordSound = "";
-    // Seconds from the overlay countdown's start to the booth's Touch_Enable.
+    // Seconds from the overlay countdown's start to the booth's Touch_Enable (below 0: none).
     float inputOnAfterCountdown = 6.0f;
     // Seconds from the build to the booth's Touch_Enable (below 0: none).
     float inputOnAfterBuild = -1.0f;
