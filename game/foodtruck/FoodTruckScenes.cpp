@@ -4,9 +4,17 @@
 #include "game/foodtruck/FoodTruckScenes.h"
 
 #include "game/app/SceneTable.h"
+#include "game/foodtruck/Burger_OwnView.h"
+#include "game/foodtruck/CupCake_Decorate.h"
+#include "game/foodtruck/CupCake_OwnView.h"
 #include "game/foodtruck/FoodTruck_MainView.h"
+#include "game/foodtruck/QV_FV_Cupcake_Make.h"
 
 void addFoodTruckScenes() {
     using O = SceneOpening;
     addSceneClass("FoodTruck_MainView", &FoodTruck_MainView::createScene, O::Replaced);
+    addSceneClass("QV_FV_Cupcake_Make", &QV_FV_Cupcake_Make::createScene, O::Pushed);
+    addSceneClass("CupCake_OwnView", &CupCake_OwnView::createScene, O::Pushed);
+    addSceneClass("CupCake_Decorate", &CupCake_Decorate::createScene, O::Pushed);
+    addSceneClass("Burger_OwnView", &Burger_OwnView::createScene, O::Pushed);
 }
