@@ -3,6 +3,8 @@
 //                             whole dump
 //   size POINTER N            the array or object at POINTER has N entries
 //   keys POINTER [..]         the object at POINTER has exactly these keys
+//   count POINTER FIELD JSON N  exactly N entries of the array at POINTER have FIELD equal to JSON
+//                             (count /audio file "ending particle.mp3" 3)
 //   png FILE WIDTH HEIGHT     FILE (relative to --dir) is a PNG picture of that size
 //   in FILE CHECK             one of the checks above (not png) against FILE (relative to --dir), a dump
 //                             the script wrote earlier with `dump FILE`: the state at a moment of the run
@@ -87,10 +89,30 @@ const json* at(const json& root, const std::string& pointer, std::string& proble
     }
 }
 
-// A value, size or keys check of `root`; "" when it holds, else what is wrong.
+// A value, size, keys or count check of `root`; "" when it holds, else what is wrong.
 std::string checkValue(const json& root, const std::string& head, const std::string& rest) {
     std::string problem;
-    if (head == "size" || head == "keys") {
+    if (head == "count") {
+        std::istringstream a(rest);
+        std::string pointer, field, value;
+        a >> pointer >> field;
+        std::getline(a, value);
+        // The value may hold blanks: the count is the last word.
+        const size_t nAt = value.find_last_of(' ');
+        if (field.empty() || nAt == std::string::npos)
+            throw std::runtime_error("expected: count POINTER FIELD JSON N");
+        const size_t n = std::stoul(value.substr(nAt + 1));
+        const json expected = json::parse(value.substr(0, nAt));
+        if (const json* v = at(root, pointer, problem)) {
+            size_t have = 0;
+            if (v->is_array())
+                for (const json& e : *v)
+                    if (e.is_object() && e.contains(field) && sameValue(e[field], expected)) ++have;
+            if (have != n)
+                problem = pointer + " has " + std::to_string(have) + " entries with " + field + " " +
+                          expected.dump() + ", expected " + std::to_string(n);
+        }
+    } else if (head == "size" || head == "keys") {
         std::istringstream a(rest);
         std::string pointer;
         a >> pointer;
