@@ -156,12 +156,23 @@ void CupCake_Decorate::onTouchEnded(eng::Touch* touch) {
 
 // ---- The drags ----
 
+void CupCake_Decorate::lift(eng::Sprite* item, eng::Sprite* use, const Vec2& at) {
+    item->setVisible(false);
+    use->setVisible(true);
+    use->setPosition(at + kUseOffset);
+    use->setLocalZOrder(kCarriedZ);
+}
+
+void CupCake_Decorate::slideBottles(const Vec2& fromHome) {
+    for (int n = 1; n <= kPlaces; ++n)
+        _places[size_t(n - 1)].bottle->runAction(eng::Sequence::create(
+            {eng::DelayTime::create(kBottleStagger * float(n)),
+             eng::MoveTo::create(kBottleSlide, kPlaceRows[size_t(n - 1)].bottleHome + fromHome)}));
+}
+
 void CupCake_Decorate::dragCake(const Vec2& at) {
     Place& dragged = _places[size_t(_draggedCake - 1)];
-    dragged.cake->setVisible(false);
-    dragged.cakeUse->setVisible(true);
-    dragged.cakeUse->setPosition(at + kUseOffset);
-    dragged.cakeUse->setLocalZOrder(kCarriedZ);
+    lift(dragged.cake, dragged.cakeUse, at);
     for (int n = 1; n <= kPlaces; ++n) {
         eng::Sprite* cup = _places[size_t(n - 1)].cup;
         if (cup->getOpacity() != 255 || !targetBox(cup).intersectsRect(dragged.cakeUse->getBoundingBox()))
@@ -180,10 +191,7 @@ void CupCake_Decorate::dragCake(const Vec2& at) {
             _tray->runAction(eng::Sequence::create(
                 {eng::DelayTime::create(kLeaveDelay), eng::MoveBy::create(kEntrySlide, kTrayLeaves)}));
             glideHint({638, 305}, {414, 330}, 1.4f);
-            for (int b = 1; b <= kPlaces; ++b)
-                _places[size_t(b - 1)].bottle->runAction(eng::Sequence::create(
-                    {eng::DelayTime::create(kBottleStagger * float(b)),
-                     eng::MoveTo::create(kBottleSlide, kPlaceRows[size_t(b - 1)].bottleHome)}));
+            slideBottles({0, 0});
         }
         return;
     }
@@ -191,10 +199,7 @@ void CupCake_Decorate::dragCake(const Vec2& at) {
 
 void CupCake_Decorate::dragBottle(const Vec2& at) {
     Place& dragged = _places[size_t(_draggedBottle - 1)];
-    dragged.bottle->setVisible(false);
-    dragged.bottleUse->setVisible(true);
-    dragged.bottleUse->setPosition(at + kUseOffset);
-    dragged.bottleUse->setLocalZOrder(kCarriedZ);
+    lift(dragged.bottle, dragged.bottleUse, at);
     for (int n = 1; n <= kPlaces; ++n) {
         Place& target = _places[size_t(n - 1)];
         eng::Sprite* cream = target.cream;
@@ -220,11 +225,7 @@ void CupCake_Decorate::dragBottle(const Vec2& at) {
         praiseAt(cream);
         _dragging[kCreams] = false;
         if (++_drops[kCreams] == kPlaces) {
-            for (int b = 1; b <= kPlaces; ++b)
-                _places[size_t(b - 1)].bottle->runAction(eng::Sequence::create(
-                    {eng::DelayTime::create(kBottleStagger * float(b)),
-                     eng::MoveTo::create(kBottleSlide,
-                                         kPlaceRows[size_t(b - 1)].bottleHome + kBottlesGone)}));
+            slideBottles(kBottlesGone);
             glideHint({651, 272}, {331, 279}, 2.5f);
             _bowls[0]->runAction(eng::Sequence::create(
                 {eng::DelayTime::create(2.0f), eng::MoveTo::create(kEntrySlide, kBowlPlace)}));

@@ -88,6 +88,10 @@ class CupCake_Decorate : public CookingStepFrame {
         eng::Sprite* drip = nullptr;
     };
 
+    // The item hides in its place and its use sprite rides above the finger at `at`.
+    void lift(eng::Sprite* item, eng::Sprite* use, const eng::Vec2& at);
+    // The bottles slide one after another (0.4 s apart, 0.6 s each) to their homes plus `fromHome`.
+    void slideBottles(const eng::Vec2& fromHome);
     void dragCake(const eng::Vec2& at);
     void dragBottle(const eng::Vec2& at);
     // Kind 1 or 2.

@@ -284,55 +284,55 @@ void QV_FV_Cupcake_Make::dropTool(int n) {
     }
 }
 
-void QV_FV_Cupcake_Make::dropFlour() {
-    pourSound("pour_cakemix.mp3", 1.59f);
-    eng::Sprite* use = _uses[kFlour - 1];
-    use->setPosition({606, 461});
-    use->setRotation(-70);
-    use->setLocalZOrder(0);
+void QV_FV_Cupcake_Make::pourFrom(int n, const Vec2& at, float rotation, int z) {
+    eng::Sprite* use = _uses[size_t(n - 1)];
+    use->setLocalZOrder(z);
+    use->setRotation(rotation);
+    use->setPosition(at);
     use->runAction(eng::Sequence::create({eng::DelayTime::create(2.5f), eng::RotateTo::create(0.2f, 0),
                                           eng::Hide::create(), eng::MoveBy::create(0.7f, {1200, 0})}));
-    eng::Sprite* item = _plateItems[kFlour - 1];
+    // Shown again on the plate, which it leaves with.
+    eng::Sprite* item = _plateItems[size_t(n - 1)];
     item->setOpacity(254);
     item->runAction(eng::Sequence::create({eng::DelayTime::create(2.7f), eng::Show::create()}));
-    _flour->runAction(eng::Sequence::create({eng::DelayTime::create(0.3f), eng::ScaleTo::create(2.0f, 1)}));
+}
+
+void QV_FV_Cupcake_Make::growInBowl(eng::Sprite* layer) {
+    layer->runAction(eng::Sequence::create({eng::DelayTime::create(0.3f), eng::ScaleTo::create(2.0f, 1)}));
+}
+
+void QV_FV_Cupcake_Make::plateLeaves(float delay, const Vec2& exit, std::function<void()> then) {
+    getToolPlate()->runAction(eng::Sequence::create({
+        eng::DelayTime::create(delay),
+        eng::MoveTo::create(kPlateSlide, exit),
+        eng::DelayTime::create(kPlatePause),
+        eng::CallFunc::create(std::move(then)),
+    }));
+}
+
+void QV_FV_Cupcake_Make::dropFlour() {
+    pourSound("pour_cakemix.mp3", 1.59f);
+    pourFrom(kFlour, {606, 461}, -70, 0);
+    growInBowl(_flour);
     _flourDust->resetSystem();
     smallBurstAtTarget(2.3f);
     appriciation();
-    getToolPlate()->runAction(eng::Sequence::create({
-        eng::DelayTime::create(3.0f),
-        eng::MoveTo::create(kPlateSlide, kPlateExitRight),
-        eng::DelayTime::create(kPlatePause),
-        eng::CallFunc::create([this] {
-            ToolEnter(kMilk, kLeft);
-            _plateItems[kFlour - 1]->setVisible(false);
-        }),
-    }));
+    plateLeaves(3.0f, kPlateExitRight, [this] {
+        ToolEnter(kMilk, kLeft);
+        _plateItems[kFlour - 1]->setVisible(false);
+    });
 }
 
 void QV_FV_Cupcake_Make::dropMilk() {
     pourSound("pour_milk.mp3", 1.5f);
-    eng::Sprite* use = _uses[kMilk - 1];
-    use->setLocalZOrder(1);
-    use->setRotation(-80);
-    use->setPosition({638, 420});
-    use->runAction(eng::Sequence::create({eng::DelayTime::create(2.5f), eng::RotateTo::create(0.2f, 0),
-                                          eng::Hide::create(), eng::MoveBy::create(0.7f, {1200, 0})}));
+    pourFrom(kMilk, {638, 420}, -80, 1);
     _milkStream->resetSystem();
-    eng::Sprite* item = _plateItems[kMilk - 1];
-    item->setOpacity(254);
-    item->runAction(eng::Sequence::create({eng::DelayTime::create(2.7f), eng::Show::create()}));
     smallBurstAtTarget(2.5f);
-    _milk->runAction(eng::Sequence::create({eng::DelayTime::create(0.3f), eng::ScaleTo::create(2.0f, 1)}));
-    getToolPlate()->runAction(eng::Sequence::create({
-        eng::DelayTime::create(3.0f),
-        eng::MoveTo::create(kPlateSlide, kPlateExitLeft),
-        eng::DelayTime::create(kPlatePause),
-        eng::CallFunc::create([this] {
-            ToolEnter(kSugar, kRight);
-            _plateItems[kMilk - 1]->setVisible(false);
-        }),
-    }));
+    growInBowl(_milk);
+    plateLeaves(3.0f, kPlateExitLeft, [this] {
+        ToolEnter(kSugar, kRight);
+        _plateItems[kMilk - 1]->setVisible(false);
+    });
 }
 
 void QV_FV_Cupcake_Make::dropSugar() {
@@ -346,16 +346,11 @@ void QV_FV_Cupcake_Make::dropSugar() {
     _sugar->runAction(eng::Sequence::create({eng::DelayTime::create(1.5f), eng::FadeTo::create(1.0f, 255)}));
     playEffectOnce(kDropSound);
     pourSound("pour_cakemix.mp3", 1.59f);
-    getToolPlate()->runAction(eng::Sequence::create({
-        eng::DelayTime::create(1.0f),
-        eng::MoveTo::create(kPlateSlide, kPlateExitRight),
-        eng::DelayTime::create(kPlatePause),
-        eng::CallFunc::create([this] {
-            ToolEnter(kEgg, kLeft);
-            _plateItems[kSugar - 1]->setVisible(false);
-            appriciation();
-        }),
-    }));
+    plateLeaves(1.0f, kPlateExitRight, [this] {
+        ToolEnter(kEgg, kLeft);
+        _plateItems[kSugar - 1]->setVisible(false);
+        appriciation();
+    });
 }
 
 void QV_FV_Cupcake_Make::dropEgg() {
@@ -375,17 +370,12 @@ void QV_FV_Cupcake_Make::egg_animation() {
          eng::Hide::create()}));
     _batter->runAction(eng::Sequence::create({eng::DelayTime::create(1.2f), eng::FadeTo::create(0.3f, 255)}));
     smallBurstAtTarget(1.6f);
-    getToolPlate()->runAction(eng::Sequence::create({
-        eng::DelayTime::create(1.2f),
-        eng::MoveTo::create(kPlateSlide, kPlateExitLeft),
-        eng::DelayTime::create(kPlatePause),
-        eng::CallFunc::create([this] {
-            _plateItems[kEgg - 1]->setVisible(false);
-            // The blender comes in without a visible plate; its items stay visible.
-            getToolPlate()->setOpacity(0);
-            ToolEnter(kBlender, kRight);
-        }),
-    }));
+    plateLeaves(1.2f, kPlateExitLeft, [this] {
+        _plateItems[kEgg - 1]->setVisible(false);
+        // The blender comes in without a visible plate; its items stay visible.
+        getToolPlate()->setOpacity(0);
+        ToolEnter(kBlender, kRight);
+    });
 }
 
 void QV_FV_Cupcake_Make::dropBlender() {

@@ -12,6 +12,7 @@
 // switch), the bowl's tag (unset, then 10 while it can be carried, 20 after the third pour) and each cup's
 // tag (unset while empty, 10 once poured into). Positions are design units in the layer's space.
 #include <array>
+#include <functional>
 
 #include "game/foodtruck/CookingStepFrame.h"
 
@@ -121,6 +122,13 @@ class QV_FV_Cupcake_Make : public CookingStepFrame {
     void runBlender();
     void readyBowl();
     void pour(int cup);
+    // Tool n pours from `at` (turned by `rotation` degrees, at z order `z`) and goes away 2.5 s later; its
+    // plate item, used, shows again on the plate after 2.7 s.
+    void pourFrom(int n, const eng::Vec2& at, float rotation, int z);
+    // Flour or milk in the bowl grows to full size after 0.3 s, in 2.0 s.
+    void growInBowl(eng::Sprite* layer);
+    // After `delay` seconds the plate slides out to `exit`, waits 0.5 s and calls `then`.
+    void plateLeaves(float delay, const eng::Vec2& exit, std::function<void()> then);
     // The hint layer's small burst at the drop target after `delay` seconds.
     void smallBurstAtTarget(float delay);
     // The layer plays `file` for `seconds` after 0.5 s.
