@@ -154,12 +154,28 @@ void StallCustomers::Customer_GoAnimation(eng::SkeletonAnimation* node, int) {
 }
 
 void StallCustomers::Customer_Eat_Animation(eng::SkeletonAnimation* node, int) {
+    consume(node, "Eating", kEatSound, kEatSoundSeconds);
+}
+
+void StallCustomers::Customer_Drink_Animation(eng::SkeletonAnimation* node, int) {
+    consume(node, "Drinking", kDrinkSound, kDrinkSoundSeconds);
+}
+
+void StallCustomers::consume(eng::SkeletonAnimation* node, const char* animation, const char* sound,
+                             float soundSeconds) {
     if (!node) return;
     node->stopAllActions();
     node->clearTracks();
-    node->setAnimation(0, "Eating", false);
+    node->setAnimation(0, animation, false);
     node->addAnimation(0, "Idle", true);
-    node->runAction(eng::Repeat::create(SoundAction::create(kEatSound, kEatSoundSeconds), 2));
+    node->runAction(eng::Repeat::create(SoundAction::create(sound, soundSeconds), 2));
+}
+
+void StallCustomers::Customer_Speech_Animation(eng::SkeletonAnimation* node, int) {
+    if (!node) return;
+    node->clearTracks();
+    node->setAnimation(0, "Speech" + std::to_string(drawInt(1, 3)), false);
+    node->addAnimation(0, "Idle", true);
 }
 
 void StallCustomers::Customer_Angry_Animation(eng::SkeletonAnimation* node, int slot) {

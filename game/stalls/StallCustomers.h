@@ -4,8 +4,8 @@
 // CharacterSkeleRendererCache (the data stays the cache's), and only the node of the slot's current kind is
 // ever faded in. A stall holds one StallCustomers, builds it with its slot points, and answers the three
 // stall-specific steps of an entry through the hooks: drawing the order, the spoken lines (juice) and
-// presenting the order. The reactions (idle loop, happy, leaving, eating, angry) are the same for every
-// stall.
+// presenting the order. The reactions (idle loop, talking, happy, leaving, eating, drinking, angry) are the
+// same for every stall.
 //
 // Slots are numbered from 1; kind 1 is the girl, kind 2 the boy. The kinds come from per-slot counters: with
 // the counters the cone stall starts from (0 and 3) slot 1 takes a girl first and then boys, slot 2 a boy
@@ -42,6 +42,9 @@ class StallCustomers {
     // The eating sound and its length (seconds); it plays twice.
     static constexpr const char* kEatSound = "eat.mp3";
     static constexpr float kEatSoundSeconds = 1.13f;
+    // The drinking sound and its length (seconds); it plays twice.
+    static constexpr const char* kDrinkSound = "Girl_Drink.mp3";
+    static constexpr float kDrinkSoundSeconds = 2.18f;
     // The idle animations, drawn by arc4random() mod 9.
     static const std::array<const char*, 9> kIdleAnimations;
     // The angry animations, drawn 1..4.
@@ -90,6 +93,11 @@ class StallCustomers {
     void Customer_GoAnimation(eng::SkeletonAnimation* node, int slot);
     // Stops the node's actions; "Eating" once, then "Idle" looping; the eating sound twice.
     void Customer_Eat_Animation(eng::SkeletonAnimation* node, int slot);
+    // Stops the node's actions; "Drinking" once, then "Idle" looping; the drinking sound twice.
+    void Customer_Drink_Animation(eng::SkeletonAnimation* node, int slot);
+    // Talking: "Speech1".."Speech3" once, then "Idle" looping. The node's actions go on (a spoken line's
+    // sound is not cut).
+    void Customer_Speech_Animation(eng::SkeletonAnimation* node, int slot);
     // Stops the node's actions; the wrong-serve voice; one angry animation, after which the idle loop goes
     // on (the customer keeps its order).
     void Customer_Angry_Animation(eng::SkeletonAnimation* node, int slot);
@@ -114,6 +122,9 @@ class StallCustomers {
 
   private:
     bool validSlot(int slot) const { return slot >= 1 && slot <= _slots; }
+    // Eating or drinking: stops the node's actions, plays the animation once, then "Idle" looping, and the
+    // sound twice, each play `soundSeconds` long.
+    void consume(eng::SkeletonAnimation* node, const char* animation, const char* sound, float soundSeconds);
     // Runs a wait of the animation's length (or the fallback), then the next idle step of the slot.
     void idleAfter(eng::SkeletonAnimation* node, float seconds, int slot);
 

@@ -3,11 +3,17 @@
 //                             whole dump
 //   size POINTER N            the array or object at POINTER has N entries
 //   keys POINTER [..]         the object at POINTER has exactly these keys
-//   count POINTER FIELD JSON N  exactly N entries of the array at POINTER have FIELD equal to JSON
-//                             (count /audio file "ending particle.mp3" 3)
 //   png FILE WIDTH HEIGHT     FILE (relative to --dir) is a PNG picture of that size
+//   has POINTER JSON          the array at POINTER holds an element that matches JSON (below)
+//   count POINTER N JSON      the array at POINTER holds exactly N elements that match JSON
+//   node JSON                 some node of the tree under /nodes (children included) matches JSON
+//   nodes N JSON              exactly N nodes of that tree match JSON
 //   in FILE CHECK             one of the checks above (not png) against FILE (relative to --dir), a dump
 //                             the script wrote earlier with `dump FILE`: the state at a moment of the run
+// An element matches an object when it holds each of the object's keys with a matching value (other keys
+// are free; nested objects match the same way); any other JSON must be equal. So
+//   count /audio 1 {"operation":"playEffect","file":"coin_fall.mp3"}
+// counts the plays of one sound wherever they stand in the log.
 // '#' lines and blank lines are skipped. Every failing check is printed; the exit status is 1 when any
 // failed.
 //
@@ -75,6 +81,30 @@ std::string checkPng(const std::string& path, uint32_t w, uint32_t h) {
     return "";
 }
 
+// `v` holds every key of `want` with a matching value (objects), or equals it (anything else).
+bool matches(const json& v, const json& want) {
+    if (!want.is_object()) return sameValue(v, want);
+    if (!v.is_object()) return false;
+    for (auto it = want.begin(); it != want.end(); ++it)
+        if (!v.contains(it.key()) || !matches(v[it.key()], it.value())) return false;
+    return true;
+}
+
+size_t countMatches(const json& array, const json& want) {
+    size_t n = 0;
+    if (array.is_array())
+        for (const json& e : array) n += matches(e, want) ? 1 : 0;
+    return n;
+}
+
+size_t countNodes(const json& node, const json& want) {
+    if (!node.is_object()) return 0;
+    size_t n = matches(node, want) ? 1 : 0;
+    if (node.contains("children"))
+        for (const json& child : node["children"]) n += countNodes(child, want);
+    return n;
+}
+
 const json* at(const json& root, const std::string& pointer, std::string& problem) {
     try {
         const json::json_pointer p(pointer == "." ? std::string() : pointer);
@@ -89,29 +119,39 @@ const json* at(const json& root, const std::string& pointer, std::string& proble
     }
 }
 
-// A value, size, keys or count check of `root`; "" when it holds, else what is wrong.
+// A value, size, keys, has, count, node or nodes check of `root`; "" when it holds, else what is wrong.
 std::string checkValue(const json& root, const std::string& head, const std::string& rest) {
     std::string problem;
-    if (head == "count") {
+    if (head == "has" || head == "count") {
         std::istringstream a(rest);
-        std::string pointer, field, value;
-        a >> pointer >> field;
-        std::getline(a, value);
-        // The value may hold blanks: the count is the last word.
-        const size_t nAt = value.find_last_of(' ');
-        if (field.empty() || nAt == std::string::npos)
-            throw std::runtime_error("expected: count POINTER FIELD JSON N");
-        const size_t n = std::stoul(value.substr(nAt + 1));
-        const json expected = json::parse(value.substr(0, nAt));
+        std::string pointer;
+        a >> pointer;
+        size_t want = 1;
+        if (head == "count") a >> want;
+        std::string pattern;
+        std::getline(a, pattern);
+        const json p = json::parse(pattern);
         if (const json* v = at(root, pointer, problem)) {
-            size_t have = 0;
-            if (v->is_array())
-                for (const json& e : *v)
-                    if (e.is_object() && e.contains(field) && sameValue(e[field], expected)) ++have;
-            if (have != n)
-                problem = pointer + " has " + std::to_string(have) + " entries with " + field + " " +
-                          expected.dump() + ", expected " + std::to_string(n);
+            if (!v->is_array()) {
+                problem = pointer + " is not an array";
+            } else {
+                const size_t n = countMatches(*v, p);
+                if (head == "has" ? n == 0 : n != want)
+                    problem = pointer + " holds " + std::to_string(n) + " elements matching " + p.dump() +
+                              (head == "has" ? ", expected some" : ", expected " + std::to_string(want));
+            }
         }
+    } else if (head == "node" || head == "nodes") {
+        std::istringstream a(rest);
+        size_t want = 1;
+        if (head == "nodes") a >> want;
+        std::string pattern;
+        std::getline(a, pattern);
+        const json p = json::parse(pattern);
+        const size_t n = root.contains("nodes") ? countNodes(root["nodes"], p) : 0;
+        if (head == "node" ? n == 0 : n != want)
+            problem = std::to_string(n) + " nodes match " + p.dump() +
+                      (head == "node" ? ", expected some" : ", expected " + std::to_string(want));
     } else if (head == "size" || head == "keys") {
         std::istringstream a(rest);
         std::string pointer;

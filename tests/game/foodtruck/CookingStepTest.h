@@ -1,63 +1,37 @@
 #pragma once
-// What the tests of the cooking scenes share: the scene pushed over a plain scene as the hub pushes it, a
-// finger at points of the scene's layer (which the wide-screen profile squeezes), frames counted from the
-// frame a touch reached the scene, and the praise voices heard.
-#include "engine/media/sprite.h"
-#include "engine/ui/menu.h"
-#include "game/foodtruck/CookingStepFrame.h"
-#include "game/shared/RZ_Setting_Panel.h"
+// The cooking scenes' fixture for one scene class, on the wide-screen frame unless a test asks for 4:3 (the
+// layer is then squeezed): one finger whose down and tap give the frame the scene saw the down, the time
+// counted from such a frame, and the praise voices heard.
 #include "game/shared/ScreenHelpers.h"
-#include "tests/game/support/GameTestEnv.h"
+#include "tests/game/foodtruck/CookingSceneTest.h"
 
 namespace cooking_test {
 
 template <class Step>
-class CookingStepTest : public game_test::GameTest {
+class CookingStepTest : public CookingSceneTest {
   protected:
-    // The launch (wide-screen frame unless given), then the step pushed over a plain scene; its first frame
-    // has run.
     Step* open(float frameWidth = 1280, float frameHeight = 720) {
-        restartProcess(frameWidth, frameHeight);
-        eng::Director::get().replaceStack(eng::Scene::create());
-        eng::Director::get().pushScene(Step::createScene());
-        frames(1);
-        step = top<Step>();
-        clearRecords();
+        step = CookingSceneTest::open<Step>(frameWidth, frameHeight);
         return step;
     }
 
-    // A point of the step's layer where a finger touches it.
-    eng::Vec2 world(const eng::Vec2& layerPoint) const { return step->convertToWorldSpace(layerPoint); }
-    // A node's centre in the layer's space.
-    eng::Vec2 centreOf(const eng::Node* node) const {
-        return step->convertToNodeSpace(eng::TestDriver::worldCentre(node));
-    }
-
-    // One finger's events, each in a frame of its own; down and tap return the frame the step saw the down.
+    // One finger in the layer's space, each event a frame of its own; down, downOn and tapOn return the frame
+    // the scene saw the down; up lifts the finger where it last was.
     uint64_t down(const eng::Vec2& layerPoint) {
-        driver.touchDown(0, world(layerPoint));
+        CookingSceneTest::down(layerPoint);
+        _last = layerPoint;
         return frameNow();
     }
-    uint64_t downOn(const eng::Node* node) {
-        driver.touchDown(0, eng::TestDriver::worldCentre(node));
-        return frameNow();
-    }
+    uint64_t downOn(const eng::Node* node) { return down(placeOf(node)); }
     void move(const eng::Vec2& layerPoint) {
-        _lastMove = layerPoint;
-        driver.touchMove(0, world(layerPoint));
+        CookingSceneTest::move(layerPoint);
+        _last = layerPoint;
     }
-    void up() { driver.touchUp(0, world(_lastMove)); }
-    void cancel() { driver.touchCancel(0); }
+    void up() { CookingSceneTest::up(_last); }
     uint64_t tapOn(const eng::Node* node) {
         const uint64_t at = downOn(node);
-        driver.touchUp(0, eng::TestDriver::worldCentre(node));
-        return at;
-    }
-    // down, one move, up: a drag that drops (or not) at its only move.
-    void dragTo(const eng::Node* from, const eng::Vec2& layerPoint) {
-        downOn(from);
-        move(layerPoint);
         up();
+        return at;
     }
 
     // Steps to round(seconds * 60) frames after frame `from` (nothing when that frame has passed).
@@ -72,13 +46,13 @@ class CookingStepTest : public game_test::GameTest {
         for (const char* voice : kPraiseVoices) n += effectPlays(voice);
         return n;
     }
-    bool panelShown() const { return step->getPanel()->getGearMenu()->isVisible(); }
-    bool inputOn() const { return eng::Director::get().getInput().isEnabled(); }
+    bool panelShown() const { return CookingSceneTest::panelShown(step); }
+    static bool inputOn() { return eng::Director::get().getInput().isEnabled(); }
 
     Step* step = nullptr;
 
   private:
-    eng::Vec2 _lastMove;
+    eng::Vec2 _last;
 };
 
 }  // namespace cooking_test

@@ -13,11 +13,6 @@ using Decorate = CupCake_Decorate;
 
 class CupCakeDecorateTest : public cooking_test::CookingStepTest<Decorate> {
   protected:
-    // A place's centre in the layer's space (the centre of its target box).
-    Vec2 placeOf(const Node* place) const {
-        const Rect box = step->targetBox(place);
-        return {box.getMidX(), box.getMidY()};
-    }
     // The finger brings the use sprite (70 above it) to `useAt`, then lifts; the frame of the move.
     uint64_t carry(const Node* from, const Vec2& useAt) {
         downOn(from);

@@ -5,7 +5,6 @@
 #include "engine/skeleton/skeleton_animation.h"
 #include "game/foodtruck/CookingStepFrame.h"
 #include "game/foodtruck/CookingStepTable.h"
-#include "game/foodtruck/FoodTruckScenes.h"
 #include "game/foodtruck/FoodTruck_MainView.h"
 #include "game/shared/CoinManage.h"
 #include "game/shared/Hand_Indication.h"
@@ -38,6 +37,27 @@ class StandInCooking : public CookingStepFrame {
     static inline int built = 0;
 };
 
+// While it lives, every cooking scene of the push table stands in the scene table without a factory, as
+// before any of them was built; the entries come back as they were at its end.
+class UnbuiltCookingScenes {
+  public:
+    UnbuiltCookingScenes() {
+        for (const CookingStepEntry& e : cookingStepTable()) {
+            if (!e.sceneClass) continue;
+            const SceneClass* c = findSceneClass(e.sceneClass);
+            if (!c || !c->factory) continue;
+            _saved.push_back(*c);
+            addSceneClass(c->name, nullptr, c->opening);
+        }
+    }
+    ~UnbuiltCookingScenes() {
+        for (const SceneClass& c : _saved) addSceneClass(c.name, c.factory, c.opening);
+    }
+
+  private:
+    std::vector<SceneClass> _saved;
+};
+
 // The steps and their button pictures, by dish.
 struct DishCase {
     int dish;
@@ -62,16 +82,7 @@ class FoodTruckTest : public game_test::GameTest {
     void TearDown() override {
         for (int dish = 1; dish <= kDishes; ++dish)
             for (int step = 1; step <= kMostSteps; ++step) setCookingStepFactory(dish, step, nullptr);
-        addFoodTruckScenes();
         GameTest::TearDown();
-    }
-
-    // The steps as they were before any cooking scene was built: each step's class stays in the scene table
-    // without a factory, so the hub pushes nothing (the fixture's end puts the factories back).
-    static void withoutCookingScenes() {
-        for (const CookingStepEntry& e : cookingStepTable())
-            if (e.sceneClass && findSceneClass(e.sceneClass))
-                addSceneClass(e.sceneClass, nullptr, SceneOpening::Pushed);
     }
 
     // The hub in place of the running scene; `draws` stand in for the next random draws (two orders at the
@@ -327,8 +338,8 @@ TEST_F(FoodTruckTest, APickIgnoresFurtherDishTapsForTwoSeconds) {
 // ---- The chain of cooking steps ----
 
 TEST_F(FoodTruckTest, EveryDishRunsItsStepsInOrderWhenNoCookingSceneIsBuilt) {
+    const UnbuiltCookingScenes unbuilt;
     FoodItemUnlock[1] = FoodItemUnlock[2] = true;
-    withoutCookingScenes();
     openHub();
     // The burger meal, the cupcake and the pizza fill the three plates; the bin takes the first, and the
     // poke bowl goes onto that plate, the first free one.
@@ -424,7 +435,7 @@ TEST_F(FoodTruckTest, APushedStepCoversTheHubWhichCountsItOneSecondAfterItPops) 
 
 TEST_F(FoodTruckTest, ATappedStepTakesNoSecondTapUntilItIsCounted) {
     // Without a scene: input is back 1.5 s after the tap, 1.5 s before the count.
-    withoutCookingScenes();
+    const UnbuiltCookingScenes unbuilt;
     openHub();
     pickDish(1);
     seconds(2.0);

@@ -106,7 +106,7 @@ TEST_F(CupcakeBatterTest, EachToolComesFromItsSideAndDropsAtItsOwnOffset) {
         EXPECT_EQ(step->getToolPlate()->getOpacity(), c.n == 5 ? 0 : 255)
             << "the blender comes without a plate";
         clearRecords();
-        const Vec2 picked = centreOf(step->getPlateItem(c.n));
+        const Vec2 picked = placeOf(step->getPlateItem(c.n));
         downOn(step->getPlateItem(c.n));
         EXPECT_EQ(step->getSelected(), c.n);
         EXPECT_EQ(effectPlays("tap button.mp3"), 1);
@@ -147,7 +147,7 @@ TEST_F(CupcakeBatterTest, AShortDragGlidesBackAndTheToolIsPickedAgain) {
         SCOPED_TRACE(cancelled ? "cancelled" : "released");
         open();
         waitForTool(1);
-        const Vec2 picked = centreOf(step->getPlateItem(1));
+        const Vec2 picked = placeOf(step->getPlateItem(1));
         downOn(step->getPlateItem(1));
         move(picked + Vec2(-100, -50));
         if (cancelled)

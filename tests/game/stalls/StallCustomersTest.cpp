@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/actions.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "game/stalls/StallCustomers.h"
 #include "tests/game/support/GameTestEnv.h"
@@ -223,6 +224,43 @@ TEST_F(StallCustomersTest, EatingPlaysOnceThenIdlesWithTheEatSoundTwice) {
     seconds(3.0);
     EXPECT_EQ(effectPlays("eat.mp3"), 2);
     EXPECT_EQ(animation(boy), "Idle") << "the idle loop ended with the eating";
+}
+
+TEST_F(StallCustomersTest, DrinkingPlaysOnceThenIdlesWithTheDrinkSoundTwice) {
+    build({{629, 257}}, {0});
+    customers.Customer_enter(1);
+    SkeletonAnimation* girl = customers.currentCustomer(1);
+    customers.Customer_Ideal_Animation(girl, 1);
+    clearRecords();
+    customers.Customer_Drink_Animation(girl, 1);
+    EXPECT_EQ(animation(girl), "Drinking");
+    EXPECT_EQ(girl->getQueuedAnimationNames(0), std::vector<std::string>{"Idle"});
+    frames(1);
+    EXPECT_EQ(effectPlays("Girl_Drink.mp3"), 1);
+    frames(129);
+    EXPECT_EQ(effectPlays("Girl_Drink.mp3"), 1);
+    frames(1);
+    EXPECT_EQ(effectPlays("Girl_Drink.mp3"), 2) << "again 2.18 s after the first";
+    seconds(5.0);
+    EXPECT_EQ(effectPlays("Girl_Drink.mp3"), 2);
+    EXPECT_EQ(animation(girl), "Idle") << "the idle loop ended with the drinking";
+}
+
+TEST_F(StallCustomersTest, TalkingPlaysOneOfThreeSpeechesThenIdlesAndLeavesTheNodesActionsRunning) {
+    build({{629, 257}}, {0});
+    customers.Customer_enter(1);
+    SkeletonAnimation* girl = customers.currentCustomer(1);
+    frames(1);
+    for (uint32_t raw : {0u, 1u, 2u}) {
+        girl->runAction(DelayTime::create(5.0f));
+        const size_t running = girl->getNumberOfRunningActions();
+        Random::get().scriptNext({raw});
+        customers.Customer_Speech_Animation(girl, 1);
+        EXPECT_EQ(animation(girl), "Speech" + std::to_string(raw + 1));
+        EXPECT_FALSE(girl->isLooping(0));
+        EXPECT_EQ(girl->getQueuedAnimationNames(0), std::vector<std::string>{"Idle"});
+        EXPECT_EQ(girl->getNumberOfRunningActions(), running);
+    }
 }
 
 TEST_F(StallCustomersTest, WithoutTheCachedSkeletonsTheCustomersAreInertButStillCome) {
