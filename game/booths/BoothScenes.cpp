@@ -5,8 +5,10 @@
 #include "game/app/SceneTable.h"
 #include "game/booths/QV_Coin_Earn.h"
 #include "game/booths/QV_Duck_Game.h"
+#include "game/booths/QV_Fish_View.h"
 
 void addBoothScenes() {
     addSceneClass("QV_Coin_Earn", &QV_Coin_Earn::createScene, SceneOpening::Replaced);
     addSceneClass("QV_Duck_Game", &QV_Duck_Game::createScene, SceneOpening::Replaced);
+    addSceneClass("QV_Fish_View", &QV_Fish_View::createScene, SceneOpening::Replaced);
 }
