@@ -3,6 +3,7 @@
 #include "game/booths/BoothScenes.h"
 
 #include "game/app/SceneTable.h"
+#include "game/booths/Air_Hockey.h"
 #include "game/booths/QV_Coin_Earn.h"
 #include "game/booths/QV_Duck_Game.h"
 #include "game/booths/QV_Fish_View.h"
@@ -11,4 +12,5 @@ void addBoothScenes() {
     addSceneClass("QV_Coin_Earn", &QV_Coin_Earn::createScene, SceneOpening::Replaced);
     addSceneClass("QV_Duck_Game", &QV_Duck_Game::createScene, SceneOpening::Replaced);
     addSceneClass("QV_Fish_View", &QV_Fish_View::createScene, SceneOpening::Replaced);
+    addSceneClass("Air_Hockey", &Air_Hockey::createScene, SceneOpening::Replaced);
 }
