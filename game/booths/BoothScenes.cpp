@@ -4,6 +4,7 @@
 
 #include "game/app/SceneTable.h"
 #include "game/booths/Air_Hockey.h"
+#include "game/booths/BallThrowToy_View.h"
 #include "game/booths/QV_Coin_Earn.h"
 #include "game/booths/QV_Duck_Game.h"
 #include "game/booths/QV_Fish_View.h"
@@ -13,4 +14,5 @@ void addBoothScenes() {
     addSceneClass("QV_Duck_Game", &QV_Duck_Game::createScene, SceneOpening::Replaced);
     addSceneClass("QV_Fish_View", &QV_Fish_View::createScene, SceneOpening::Replaced);
     addSceneClass("Air_Hockey", &Air_Hockey::createScene, SceneOpening::Replaced);
+    addSceneClass("BallThrowToy_View", &BallThrowToy_View::createScene, SceneOpening::Replaced);
 }
