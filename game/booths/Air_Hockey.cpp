@@ -57,6 +57,16 @@ Sprite* spriteOf(b2Body* body) {
     return reinterpret_cast<Sprite*>(body->GetUserData().pointer);
 }
 
+// A fixture of `shape` with the booth's default filter, not a sensor.
+void addFixture(b2Body* body, const b2Shape& shape, float density, float friction, float restitution) {
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.density = density;
+    fixture.friction = friction;
+    fixture.restitution = restitution;
+    body->CreateFixture(&fixture);
+}
+
 bool overlap(const Node* a, const Node* b) {
     return a->getBoundingBox().intersectsRect(b->getBoundingBox());
 }
@@ -159,12 +169,7 @@ void Air_Hockey::Table_Body_Create() {
     b2PolygonShape box;
     const Size size = _line->getContentSize();
     box.SetAsBox(size.width / 2 / kPtm, size.height / 2 / kPtm);
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    fixture.friction = 0.0f;
-    fixture.restitution = 0.0f;
-    fixture.density = 0.0f;
-    _lineBody->CreateFixture(&fixture);
+    addFixture(_lineBody, box, 0.0f, 0.0f, 0.0f);
     _lineBody->SetEnabled(false);
 
     _upperPartBody = makeBody(b2_staticBody, _upperPart->getPosition(), _upperPart);
@@ -179,12 +184,7 @@ void Air_Hockey::Ground_Body_Boundry() {
     for (const auto& e : edges) {
         b2EdgeShape edge;
         edge.SetTwoSided(corners[e[0]], corners[e[1]]);
-        b2FixtureDef fixture;
-        fixture.shape = &edge;
-        fixture.friction = 0.2f;
-        fixture.restitution = 0.0f;
-        fixture.density = 0.0f;
-        _groundBody->CreateFixture(&fixture);
+        addFixture(_groundBody, edge, 0.0f, 0.2f, 0.0f);
     }
 }
 
@@ -192,12 +192,7 @@ b2Body* Air_Hockey::makeMallet(Sprite* sprite, float density, float friction, fl
     b2Body* body = makeBody(b2_dynamicBody, sprite->getPosition(), sprite);
     b2CircleShape circle;
     circle.m_radius = 1.0f;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.density = density;
-    fixture.friction = friction;
-    fixture.restitution = restitution;
-    body->CreateFixture(&fixture);
+    addFixture(body, circle, density, friction, restitution);
     return body;
 }
 

@@ -332,12 +332,14 @@ void BallThrowToy_View::update(float) {
     paymentCycle();
 }
 
+void BallThrowToy_View::showUpright(Sprite* toy) {
+    if (!toy) return;
+    toy->setVisible(true);
+    toy->setOpacity(kReady);
+    toy->setRotation(0.0f);
+}
+
 void BallThrowToy_View::moveRails() {
-    auto wrapped = [](Sprite* toy) {
-        toy->setVisible(true);
-        toy->setOpacity(kReady);
-        toy->setRotation(0.0f);
-    };
     for (int i = 0; i < kToys; ++i) {
         Sprite* up = _upperToys[size_t(i)];
         if (up->getPositionX() < kUpperWrapX) {
@@ -355,7 +357,7 @@ void BallThrowToy_View::moveRails() {
                 up->setTexture(ordinaryToy());
                 up->setName("");
             }
-            wrapped(up);
+            showUpright(up);
         }
         up->setPositionX(up->getPositionX() - _toySpeed);
 
@@ -373,7 +375,7 @@ void BallThrowToy_View::moveRails() {
                 down->setTexture(ordinaryToy());
                 down->setName("");
             }
-            wrapped(down);
+            showUpright(down);
         }
         down->setPositionX(down->getPositionX() + _toySpeed);
     }
@@ -504,17 +506,9 @@ void BallThrowToy_View::DurationValue() {
 }
 
 void BallThrowToy_View::ResetAll(int i) {
-    if (Sprite* toy = toyOf(kUpperRail, i - 1)) {
-        toy->setVisible(true);
-        toy->setOpacity(kReady);
-        toy->setRotation(0.0f);
-    }
+    showUpright(toyOf(kUpperRail, i - 1));
 }
 
 void BallThrowToy_View::ResetAllDown(int i) {
-    if (Sprite* toy = toyOf(kLowerRail, i - 1)) {
-        toy->setVisible(true);
-        toy->setOpacity(kReady);
-        toy->setRotation(0.0f);
-    }
+    showUpright(toyOf(kLowerRail, i - 1));
 }

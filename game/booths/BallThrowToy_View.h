@@ -126,6 +126,8 @@ class BallThrowToy_View : public ScreenBase {
 
   private:
     void startPayHint();
+    // Shows a rail's toy upright and ready (a wrapped or reset toy).
+    static void showUpright(eng::Sprite* toy);
     void moveRails();
     void hitTest();
     void hit(int index, int rail);

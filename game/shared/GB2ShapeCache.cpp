@@ -6,24 +6,12 @@
 
 #include "engine/base/log.h"
 #include "engine/files/plist.h"
+#include "game/shared/PlistFields.h"
 
 namespace gbox2d {
 namespace {
 
 const char* const kTag = "b2shapes";
-
-// A real of the file, or `fallback` when the key is missing or the number is not finite.
-float realOr(const eng::ValueMap& map, const char* key, float fallback) {
-    const eng::Value* v = map.find(key);
-    if (!v) return fallback;
-    const float f = v->asFloat();
-    return std::isfinite(f) ? f : fallback;
-}
-
-int64_t intOr(const eng::ValueMap& map, const char* key, int64_t fallback) {
-    const eng::Value* v = map.find(key);
-    return v ? v->asInt64() : fallback;
-}
 
 float cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -79,10 +67,9 @@ std::unique_ptr<b2Shape> polygonFrom(const eng::ValueVector& outline, float ptmR
 
 std::unique_ptr<b2Shape> circleFrom(const eng::ValueMap& circle, float ptmRatio) {
     auto shape = std::make_unique<b2CircleShape>();
-    const float radius = realOr(circle, "radius", 0.0f) / ptmRatio;
+    const float radius = plistReal(circle, "radius", 0.0f) / ptmRatio;
     shape->m_radius = std::isfinite(radius) ? std::max(0.0f, radius) : 0.0f;
-    const eng::Value* at = circle.find("position");
-    const eng::Vec2 p = at ? eng::pointFromString(at->asString()) : eng::Vec2::ZERO;
+    const eng::Vec2 p = plistPoint(circle, "position", eng::Vec2::ZERO);
     const b2Vec2 centre(p.x / ptmRatio, p.y / ptmRatio);
     if (centre.IsValid()) shape->m_p = centre;
     return shape;
@@ -135,8 +122,7 @@ void GB2ShapeCache::addShapesWithFile(const std::string& plist) {
     for (const auto& [name, entry] : root.at("bodies").asMap()) {
         const eng::ValueMap& body = entry.asMap();
         auto def = std::make_unique<BodyDef>();
-        if (const eng::Value* anchor = body.find("anchorpoint"))
-            def->anchorPoint = eng::pointFromString(anchor->asString());
+        def->anchorPoint = plistPoint(body, "anchorpoint", def->anchorPoint);
         const eng::ValueVector& fixtures = body.at("fixtures").asVector();
         if (fixtures.empty()) continue;
 
@@ -154,14 +140,15 @@ void GB2ShapeCache::addShapesWithFile(const std::string& plist) {
         for (const eng::Value& item : fixtures) {
             const eng::ValueMap& f = item.asMap();
             b2FixtureDef values;
-            values.filter.categoryBits = uint16(intOr(f, "filter_categoryBits", values.filter.categoryBits));
-            values.filter.maskBits = uint16(intOr(f, "filter_maskBits", values.filter.maskBits));
-            values.filter.groupIndex = int16(intOr(f, "filter_groupIndex", values.filter.groupIndex));
-            values.friction = std::max(0.0f, realOr(f, "friction", values.friction));
-            values.density = std::max(0.0f, realOr(f, "density", values.density));
-            values.restitution = std::max(0.0f, realOr(f, "restitution", values.restitution));
-            values.isSensor = intOr(f, "isSensor", 0) != 0;
-            const int32_t callbackData = int32_t(intOr(f, "id", 0));
+            values.filter.categoryBits =
+                uint16(plistInteger(f, "filter_categoryBits", values.filter.categoryBits));
+            values.filter.maskBits = uint16(plistInteger(f, "filter_maskBits", values.filter.maskBits));
+            values.filter.groupIndex = int16(plistInteger(f, "filter_groupIndex", values.filter.groupIndex));
+            values.friction = std::max(0.0f, plistReal(f, "friction", values.friction));
+            values.density = std::max(0.0f, plistReal(f, "density", values.density));
+            values.restitution = std::max(0.0f, plistReal(f, "restitution", values.restitution));
+            values.isSensor = plistInteger(f, "isSensor", 0) != 0;
+            const int32_t callbackData = int32_t(plistInteger(f, "id", 0));
 
             const std::string type = f.at("fixture_type").asString();
             if (type == "POLYGON") {
