@@ -13,6 +13,7 @@
 #include "game/shared/CoinManage.h"
 #include "game/shared/CoinPut_View.h"
 #include "game/shared/Hand_Indication.h"
+#include "game/shared/SaturatingMath.h"
 #include "game/shared/ScreenHelpers.h"
 #include "game/shared/SoundAction.h"
 #include "game/shared/SpriteHelpers.h"
@@ -436,11 +437,12 @@ void BallThrowToy_View::showBalance() {
 }
 
 void BallThrowToy_View::targetCheck() {
-    ++TotalCoin;
+    const int before = TotalCoin;
+    TotalCoin = addSaturated(TotalCoin, 1);
     runAction(
         Sequence::create({DelayTime::create(kPowerDelay), CallFunc::create([this] { showBalance(); })}));
     storeInteger("TotalCoin", TotalCoin);
-    countCoins(1, "ball throw hit");
+    countCoins(TotalCoin - before, "ball throw hit");
     playEffectOnce("ToyHit.mp3");
 }
 
@@ -466,10 +468,12 @@ void BallThrowToy_View::PowerCall(int rail) {
          ScaleTo::create(0.2f, 1.1f), FadeTo::create(0.4f, 0), RemoveSelf::create()}));
     ParticleSystem* crack = ParticleSystem::create("PigiCrack.plist");
     crack->setPosition(kPowerShow);
+    crack->setAutoRemoveOnFinish(true);
     addChild(crack, 1);
     crack->stopSystem();
     ParticleSystem* coins = ParticleSystem::create("CoinMove.plist");
     coins->setPosition(kPowerShow);
+    coins->setAutoRemoveOnFinish(true);
     addChild(coins, 50);
     coins->stopSystem();
     crack->runAction(Sequence::create({DelayTime::create(0.9f), CallFunc::create([crack, coins] {
@@ -482,10 +486,11 @@ void BallThrowToy_View::PowerCall(int rail) {
 }
 
 void BallThrowToy_View::getCoinPigi() {
-    TotalCoin += kPowerCoins;
+    const int before = TotalCoin;
+    TotalCoin = addSaturated(TotalCoin, kPowerCoins);
     showBalance();
     storeInteger("TotalCoin", TotalCoin);
-    countCoins(kPowerCoins, "ball throw power toy");
+    countCoins(TotalCoin - before, "ball throw power toy");
 }
 
 void BallThrowToy_View::getCoinPigi(float) {
@@ -495,7 +500,8 @@ void BallThrowToy_View::getCoinPigi(float) {
 void BallThrowToy_View::HitParticle(int kind) {
     const char* file = kind == 1 ? "ToyHit1.plist" : kind == 4 ? "ToyHit4.plist" : "ToyHit2.plist";
     _hitBurst = ParticleSystem::create(file);
-    addChild(_hitBurst, 10);
+    _hitBurst->setAutoRemoveOnFinish(true);
+    addChild(_hitBurst.get(), 10);
     _hitBurst->stopSystem();
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/scene.h"
+#include "engine/effects/particle_system.h"
 #include "game/booths/BoothRound.h"
 #include "game/shared/ScreenBase.h"
 
@@ -109,7 +110,7 @@ class BallThrowToy_View : public ScreenBase {
     eng::Sprite* getFlyingBall(int k) const { return _flyingBalls[size_t(k - 1)]; }
     eng::ParticleSystem* getBallTrail(int k) const { return _ballTrails[size_t(k - 1)]; }
     eng::ParticleSystem* getCoinBurst() const { return _coinBurst; }
-    eng::ParticleSystem* getHitBurst() const { return _hitBurst; }
+    eng::ParticleSystem* getHitBurst() const { return _hitBurst.get(); }
     eng::SkeletonAnimation* getUpperTrack() const { return _upperTrack; }
     eng::SkeletonAnimation* getLowerTrack() const { return _lowerTrack; }
     int getUpperWrapCount() const { return _upperWrapCount; }
@@ -146,7 +147,8 @@ class BallThrowToy_View : public ScreenBase {
     std::array<eng::Sprite*, kBalls> _flyingBalls{};
     std::array<eng::ParticleSystem*, kBalls> _ballTrails{};
     eng::ParticleSystem* _coinBurst = nullptr;
-    eng::ParticleSystem* _hitBurst = nullptr;
+    // The newest hit's burst; each burst leaves the layer once it has played out, so it is held here.
+    eng::RefPtr<eng::ParticleSystem> _hitBurst;
     int _toySpacing = kToySpacing;
     float _toySpeed = kToySpeed;
     float _trackTimeScale = 0.5f;

@@ -2,6 +2,7 @@
 // (back into the rack, lobbed, flung), the hit test of the last picked ball, the rails' wraps and power
 // toys, the coins of a hit and of a power toy, the 25 balls of a payment, and a held ball let go by a
 // cancelled touch.
+#include <climits>
 #include <string>
 
 #include "engine/effects/particle_system.h"
@@ -377,6 +378,29 @@ TEST_F(BallThrowTest, ACancelledTouchLetsTheHeldBallGoAsALiftedFingerDoes) {
         EXPECT_EQ(game->getHeldBall(), 4);
         driver.touchUp(0, TestDriver::worldCentre(game->getRackBall(4)));
     }
+}
+
+TEST_F(BallThrowTest, HitsOnABalanceAtTheIntLimitKeepTheLimitAndTheirBurstsLeave) {
+    play();
+    const size_t children = game->getChildrenCount();
+    setBalance(INT_MAX);
+    pick(1);
+    toyOnBall(game->getLowerToy(2), true);
+    driver.frames(1);
+    EXPECT_EQ(storedBalance(), INT_MAX);
+    EXPECT_EQ(TotalCoin, INT_MAX);
+    driver.touchUp(0, TestDriver::worldCentre(game->getRackBall(1)));
+    pick(2);
+    Sprite* power = game->getLowerToy(13);
+    ASSERT_EQ(power->getName(), BallThrowToy_View::kPowerDown);
+    toyOnBall(power, true);
+    driver.frames(1);
+    driver.touchUp(0, TestDriver::worldCentre(game->getRackBall(2)));
+    driver.seconds(1.5);
+    EXPECT_EQ(storedBalance(), INT_MAX) << "the power toy's five more stop at the limit";
+    EXPECT_EQ(TotalCoin, INT_MAX);
+    driver.seconds(6.0);
+    EXPECT_LE(game->getChildrenCount(), children + 2) << "played-out bursts leave the layer";
 }
 
 }  // namespace
