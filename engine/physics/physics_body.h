@@ -11,8 +11,8 @@
 //   the body instead: for that step the node wins. The body is swept to the node's new place during the step
 //   (it pushes other bodies and reports its contacts), ends the step exactly there and keeps the velocity it
 //   had: motion imposed on the node adds none. A jump of more than 32 design units or 60 degrees in one step
-//   is a teleport instead (the body is put there and the step goes on from there). Physics takes over again
-//   at the first step in which the node was not moved.
+//   is a teleport instead (the body is put there, awake, and the step goes on from there). Physics takes over
+//   again at the first step in which the node was not moved.
 // - A non-dynamic body (infinite mass and moment) follows its node's world transform every step, also when
 //   a parent moves or turns, and pushes dynamic bodies on its way (a jump of more than 32 design units or 60
 //   degrees in one step is a teleport that pushes nothing). Two non-dynamic bodies never touch.

@@ -1,9 +1,13 @@
 #include "game/booths/BoothRound.h"
 
+#include <iterator>
+#include <vector>
+
 #include "engine/audio/audio.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/effects/particle_system.h"
+#include "engine/media/animate.h"
 #include "engine/media/label.h"
 #include "engine/media/progress_timer.h"
 #include "engine/media/sprite.h"
@@ -18,6 +22,7 @@
 #include "game/shared/RZ_Setting_Panel.h"
 #include "game/shared/ScreenBase.h"
 #include "game/shared/ScreenHelpers.h"
+#include "game/shared/SoundAction.h"
 #include "game/shared/SpriteHelpers.h"
 
 using namespace eng;
@@ -29,14 +34,12 @@ namespace {
 
 // The timer panel and what it holds (panel units).
 const char* const kPanelPicture = "MainPanel.png";
-constexpr float kPanelScale = 0.87f;
 const Vec2 kPanelBackAt{84, 237};
 const Vec2 kBarAt{84, 238};
 const Vec2 kPanelCoverAt{84, 237};
 const Vec2 kPanelLightAt{83, 564};
 const Vec2 kPanelClockAt{85, 423};
 const char* const kScoreFont = "Arial_Rounded_MT_Bold.ttf";
-constexpr float kScoreFontSize = 70.0f;
 
 const char* const kCountdownFont = "start_font.fnt";
 constexpr float kCountdownFontSize = 200.0f;
@@ -52,6 +55,14 @@ const Spray kSprays[4] = {{{25, 767}, 150}, {{999, 767}, -150}, {{5, 0}, 50}, {{
 
 // Scenery of the clock flight.
 constexpr int kFlightZ = 100;
+
+// The overlay round: the clock icon's wobble, the panel light's frames, the fly-in's font size, and the
+// keys of the two input timers.
+constexpr float kClockJellyDelay = 0.1f;
+constexpr float kLightFrameSeconds = 0.33f;
+constexpr float kFlyInFontSize = 60.0f;
+const char* const kInputOnAfterBuildKey = "round input on after the build";
+const char* const kInputOnInCountdownKey = "round input on in the countdown";
 
 }  // namespace
 
@@ -90,6 +101,7 @@ bool BoothRound::isPaid() const {
 
 void BoothRound::begin() {
     TargetValue = 0;
+    _clockStep = kUnbuiltStep;
     if (_row.howOpen >= 0) how_open = _row.howOpen;
     if (_row.setsAdUpside) ad_upside = true;
 }
@@ -115,8 +127,18 @@ void BoothRound::buildSharedLayers() {
         }
     }
     if (_wallet && _wallet->coinPanel)
-        _wallet->coinPanel->setPositionX(_wallet->coinPanel->getPositionX() + _row.walletPanelShiftX);
-    if (_settings && _settings->nextSprite) _settings->nextSprite->setPosition(_row.nextSpritePlace);
+        _wallet->coinPanel->setPosition(_wallet->coinPanel->getPosition() +
+                                        Vec2(_row.walletPanelShiftX, _row.walletPanelShiftY));
+    if (_wallet) _wallet->setPosition(_wallet->getPosition() + _row.walletLayerShift);
+    if (!_settings) return;
+    if (!_row.placesSideSprites) {
+        if (_settings->nextSprite) _settings->nextSprite->setPosition(_row.nextSpritePlace);
+        return;
+    }
+    eng::Sprite* const sides[4] = {_settings->menuSprite, _settings->moreGamesSprite,
+                                   _settings->gameListSprite, _settings->nextSprite};
+    for (size_t k = 0; k < 4; ++k)
+        if (sides[k]) sides[k]->setPosition(_row.sideSpritePlaces[k]);
 }
 
 Sprite* BoothRound::buildPayMachine() {
@@ -126,8 +148,8 @@ Sprite* BoothRound::buildPayMachine() {
 }
 
 void BoothRound::buildTimerPanel() {
-    _timerPanel = createSprite(_booth, kPanelPicture, _row.timerPanelPosition, kPanelScale, kPanelScale,
-                               _row.timerPanelZ);
+    _timerPanel = createSprite(_booth, kPanelPicture, _row.timerPanelPosition, _row.timerPanelScale,
+                               _row.timerPanelScale, _row.timerPanelZ);
     createSprite(_timerPanel, "MainPanel_ProgressBack.png", kPanelBackAt, 1.0f, 1.0f, 1);
 
     _timerBar = ProgressTimer::create("MainPanel_ProgressYellow.png");
@@ -139,14 +161,15 @@ void BoothRound::buildTimerPanel() {
     _timerPanel->addChild(_timerBar, 1);
 
     createSprite(_timerPanel, "MainPanel_ProgressUp.png", kPanelCoverAt, 1.0f, 1.0f, 1);
-    createSprite(_timerPanel, "MainPanel_Light1.png", kPanelLightAt, 1.0f, 1.0f, 1);
+    _panelLight = createSprite(_timerPanel, "MainPanel_Light1.png", kPanelLightAt, 1.0f, 1.0f, 1);
 
-    _scoreLabel = Label::createWithTTF(formatText("%d", TargetValue), kScoreFont, kScoreFontSize);
+    _scoreLabel = Label::createWithTTF(formatText("%d", TargetValue), kScoreFont, _row.scoreFontSize);
     _scoreLabel->setPosition(_row.scoreLabelPosition);
     _timerPanel->addChild(_scoreLabel, 1);
 
     _timerClock = createSprite(_timerPanel, "MainPanel_Clock.png", kPanelClockAt, 1.0f, 1.0f, 1);
     _clockStep = _row.baseStep;
+    if (_row.clockJellyAtBuild) Jelly_effect(_timerClock, kClockJellyDelay, -2);
 }
 
 void BoothRound::buildCountdown() {
@@ -180,7 +203,7 @@ void BoothRound::buildCelebration() {
 
 void BoothRound::startPayHint() {
     if (Hand_Indication* h = hint())
-        h->Blink(_row.payHintPosition, _row.payHintAngle, 0.0f, _row.payHintScale, -1);
+        h->Blink(_row.payHintPosition, _row.payHintAngle, _row.payHintDelay, _row.payHintScale, -1);
 }
 
 void BoothRound::armBackKey() {
@@ -201,16 +224,20 @@ bool BoothRound::payStep(const Vec2& point) {
     _payMachine->setOpacity(254);
     if (Hand_Indication* h = hint()) h->HideHand();
 
-    if (TotalCoin < kRoundPrice) {
-        showMessageBox(kShortMessage, kShortTitle);
-        Director::get().replaceScene(LevelScreenScroll::createScene(), kShortFade);
-        return true;
-    }
+    if (refuseWhenShort()) return true;
     ScreenBase* booth = _booth;
     const float fade = _row.payFade;
     _payMachine->runAction(Sequence::create(
         {CallFunc::create([fade] { Director::get().pushScene(CoinPut_View::createScene(), fade); }),
          DelayTime::create(_row.payDelay), CallFunc::create([booth] { booth->CowndowStart(); })}));
+    if (_row.inputOffAtPay) _booth->Touch_Disable();
+    return true;
+}
+
+bool BoothRound::refuseWhenShort() {
+    if (TotalCoin >= kRoundPrice) return false;
+    showMessageBox(kShortMessage, kShortTitle);
+    Director::get().replaceScene(LevelScreenScroll::createScene(), kShortFade);
     return true;
 }
 
@@ -257,9 +284,10 @@ void BoothRound::clockFrame() {
     _timerBar->setPercentage(before - _clockStep);
     const float now = _timerBar->getPercentage();
     // The icon rides the top of the bar: it moves by the share the bar really changed (a bonus stops at
-    // the top).
+    // the top), or in the overlay round by the share the step asked for.
+    const float moved = _row.clockRidesStep ? -_clockStep : now - before;
     _timerClock->setPositionY(_timerClock->getPositionY() +
-                              _timerBar->getContentSize().height * (now - before) / 100.0f);
+                              _timerBar->getContentSize().height * moved / 100.0f);
     _clockStep = _row.baseStep;
 
     if (now <= kWarnPercent && !_clockWarned) {
@@ -296,12 +324,15 @@ Sprite* BoothRound::runClockFlight() {
     const Size win = Director::get().getWinSize();
     const Vec2 centre(win.width / 2, win.height / 2);
     Sprite* clock = createSprite(_booth, "MainPanel_Clock.png", centre, 1.0f, 1.0f, kFlightZ);
+    std::vector<Action*> landing = {MoveTo::create(0.3f, clockInBooth()), ScaleTo::create(0.4f, 0.0f)};
+    if (_row.clockFlightSound)
+        if (Action* sound = SoundAction::create(_row.clockFlightSound, _row.clockFlightSoundSeconds))
+            landing.push_back(sound);
     clock->runAction(
         Sequence::create({Spawn::create({ScaleTo::create(0.3f, 1.2f), MoveTo::create(0.3f, {512, 384})}),
                           ScaleTo::create(0.2f, 1.5f), ScaleTo::create(0.2f, 1.1f),
                           ScaleTo::create(0.2f, 1.5f), ScaleTo::create(0.2f, 1.1f), DelayTime::create(0.3f),
-                          Spawn::create({MoveTo::create(0.3f, clockInBooth()), ScaleTo::create(0.4f, 0.0f)}),
-                          RemoveSelf::create()}));
+                          Spawn::create(landing), RemoveSelf::create()}));
     return clock;
 }
 
@@ -319,4 +350,85 @@ void BoothRound::showCelebration() {
     for (ParticleSystem* spray : _celebration)
         if (spray) spray->resetSystem();
     playEffectOnce("full_particle.mp3");
+}
+
+// ---- The overlay round of the second booth group ----
+
+Sprite* BoothRound::buildCountdownOverlay() {
+    const Size win = Director::get().getWinSize();
+    const Vec2 full = fullScreenScale();
+    _countdownOverlay = createSprite(_booth, "Black_BG.png", {win.width / 2, win.height / 2}, full.x, full.y,
+                                     _row.countdownZ);
+    _countdownOverlay->setVisible(false);
+    return _countdownOverlay;
+}
+
+void BoothRound::armInputOn() {
+    if (_row.inputOnAfterBuild < 0.0f) return;
+    ScreenBase* booth = _booth;
+    _booth->scheduleOnce([booth](float) { booth->Touch_Enable(); }, _row.inputOnAfterBuild,
+                         kInputOnAfterBuildKey);
+}
+
+bool BoothRound::isOverlayShowing() const {
+    return _countdownOverlay && _countdownOverlay->isVisible();
+}
+
+void BoothRound::startOverlayCountdown() {
+    if (_countdownOverlay) _countdownOverlay->setVisible(true);
+    _countdownLabel = Label::createWithBMFont(_row.countdownFont, "3", TextHAlignment::LEFT, 0.0f);
+    _countdownLabel->setScale(1.0f);
+    _booth->addChild(_countdownLabel, _row.countdownZ);
+    _countdownLabel->setBMFontSize(_row.countdownFontSize);
+    _countdownLabel->setPosition(512, 384);
+    playEffectOnce("3.mp3");
+
+    auto word = [this](const char* text, const char* sound) {
+        return CallFunc::create([this, text, sound] { countdownWord(text, sound); });
+    };
+    auto fadeOut = [] { return FadeTo::create(kWordFadeOut, 0); };
+    auto fadeIn = [] { return FadeTo::create(kWordFadeIn, 255); };
+    auto hold = [] { return DelayTime::create(kWordHold); };
+    _countdownLabel->runAction(Sequence::create(
+        {hold(), fadeOut(), word("2", "2.mp3"), fadeIn(), hold(), fadeOut(), word("1", "1.mp3"), fadeIn(),
+         hold(), fadeOut(), word(_row.lastWord, _row.lastWordSound), fadeIn(), hold(), fadeOut(),
+         CallFunc::create([this] { overlayCountdownEnd(); })}));
+    if (_row.inputOnAfterCountdown < 0.0f) return;
+    ScreenBase* booth = _booth;
+    _booth->scheduleOnce([booth](float) { booth->Touch_Enable(); }, _row.inputOnAfterCountdown,
+                         kInputOnInCountdownKey);
+}
+
+void BoothRound::overlayCountdownEnd() {
+    _countdownLabel->setVisible(false);
+    if (_countdownOverlay) _countdownOverlay->setVisible(false);
+    if (_hooks.countdownEnded) _hooks.countdownEnded();
+}
+
+void BoothRound::startPanelLight() {
+    if (!_panelLight) return;
+    _panelLight->runAction(RepeatForever::create(
+        Animate::create({"MainPanel_Light2.png", "MainPanel_Light1.png"}, kLightFrameSeconds)));
+}
+
+void BoothRound::grantPanelBonus() {
+    if (Hand_Indication* h = hint())
+        if (_timerClock) h->Particle(_timerClock->getPosition(), 0.0f, false);
+    _clockStep = -(_clockStep + _row.clockBonus);
+}
+
+Label* BoothRound::flyInScore(int amount, const Vec2& at) {
+    Label* label = Label::createWithTTF(formatText("+%d", amount), kScoreFont, kFlyInFontSize);
+    label->setPosition(at);
+    _booth->addChild(label, kFlyInZ);
+    label->runAction(
+        Sequence::create({MoveBy::create(kFlyInSeconds, {0.0f, kFlyInRise}), RemoveSelf::create()}));
+    addScore(amount);
+    if (CoinManage* w = wallet()) w->getCoin(amount, at, _row.walletTarget);
+    return label;
+}
+
+void BoothRound::switchInput(bool on) {
+    setInputEnabled(on);
+    _booth->setKeyboardEnabled(on);
 }

@@ -6,6 +6,26 @@
 // with its low-time warning, the clock bonus and its flight, the score, the praise voice with its cooldown,
 // the four celebration sprays and the result popup at the end.
 //
+// The second booth group plays an overlay round on the same steps, chosen by the row and a few steps of its
+// own: all four side sprites placed, the panel at scale 1 with a size-60 score and a wobbling clock that
+// moves by the frame's step, a sprite overlay that the booth's touch handler honours instead of an input
+// lock, a countdown that makes its own label and ends on a silent "START", Touch_Enable by timers (after the
+// build and 6.0 s into the countdown, the global switch and the Back key together), the panel light, the
+// panel's clock bonus and the "+%d" score fly-in:
+//
+//     _round.setUp(this, myRow(), {[this] { _round.startClock(); }, nullptr});
+//     _round.begin();  _round.buildSharedLayers();  ...layout, _round.buildPayMachine() among it...
+//     _round.buildTimerPanel();  _round.startPanelLight();  _round.buildCountdownOverlay();
+//     _round.startPayHint();  _round.finishBuild();  ...listeners...  _round.armInputOn();
+//     void MyBooth::CowndowStart() { _round.startOverlayCountdown(); }
+//     void MyBooth::Touch_Enable() { _round.switchInput(true); }    // Touch_Disable: false
+//     bool MyBooth::onTouchBegan(eng::Touch* t) {
+//         const eng::Vec2 p = convertTouchToNodeSpace(t);
+//         _round.payStep(p);
+//         if (_round.isOverlayShowing() || !_round.isPaid()) return true;
+//         ...the booth's own tests...
+//     }
+//
 // The booth keeps its own play and its own order of build steps; it calls the round's steps where its
 // design puts them:
 //
@@ -97,6 +117,10 @@ struct BoothRoundRow {
     std::array<BoothLayer, 3> layerOrder{BoothLayer::Settings, BoothLayer::Wallet, BoothLayer::Hint};
     // The wallet's coin panel moves by this in x after it is built.
     float walletPanelShiftX = 0.0f;
+    // ... and by this in y (fishing's panel sits lower).
+    float walletPanelShiftY = 0.0f;
+    // The whole wallet layer moves by this after it is built (air hockey).
+    eng::Vec2 walletLayerShift;
     // Where the settings panel's next sprite goes.
     eng::Vec2 nextSpritePlace{1094.0f, 710.0f};
     // how_open written before the settings panel is built (-1: not written); ad_upside set.
@@ -123,12 +147,46 @@ struct BoothRoundRow {
     // Percentage points the bar loses each frame, and the points a clock bonus gives back.
     float baseStep = 0.03f;
     float clockBonus = 10.0f;
+    // A sound the clock flight plays, capped at this many seconds, as it shrinks into the panel (the step
+    // then lasts that long); none by default.
+    const char* clockFlightSound = nullptr;
+    float clockFlightSoundSeconds = 0.0f;
 
     // ---- The countdown's overlay and label ----
     int countdownZ = 20;
 
     // ---- Successes: where a won coin flies (the wallet's panel) ----
     eng::Vec2 walletTarget;
+
+    // ---- The overlay round of the second booth group (defaults: the round above) ----
+    // All four side sprites of the settings panel go to these places (menu, more games, game list, next)
+    // instead of the next sprite alone.
+    bool placesSideSprites = false;
+    std::array<eng::Vec2, 4> sideSpritePlaces{};
+    // The left column just out of view that fishing and air hockey park them in.
+    static constexpr std::array<eng::Vec2, 4> kLeftColumn{{{-70, 710}, {-70, 600}, {-70, 490}, {-70, 380}}};
+    // The delay before the pay hint's first blink (seconds).
+    float payHintDelay = 0.0f;
+    // Right after the pay sequence starts, the booth's Touch_Disable runs (the push's fade switches the
+    // global input on again when it ends).
+    bool inputOffAtPay = false;
+    // The timer panel's scale and its score label's size.
+    float timerPanelScale = 0.87f;
+    float scoreFontSize = 70.0f;
+    // The panel's clock icon wobbles without end from the build.
+    bool clockJellyAtBuild = false;
+    // The clock icon moves by the share of the bar the frame's step asks for, also where the bar stops at
+    // 0 or 100 (so a bonus near the top lifts it above the bar).
+    bool clockRidesStep = false;
+    // The overlay countdown's bitmap font and size, its last word and that word's sound ("" plays nothing).
+    const char* countdownFont = "start_font.fnt";
+    float countdownFontSize = 150.0f;
+    const char* lastWord = "START";
+    const char* lastWordSound = "";
+    // Seconds from the overlay countdown's start to the booth's Touch_Enable (below 0: none).
+    float inputOnAfterCountdown = 6.0f;
+    // Seconds from the build to the booth's Touch_Enable (below 0: none).
+    float inputOnAfterBuild = -1.0f;
 };
 
 // What the booth adds at two moments of the round (either may be empty).
@@ -156,6 +214,11 @@ class BoothRound {
     static constexpr float kPraiseCooldown = 1.0f;
     // Where the hidden overlay is parked.
     static constexpr float kParked = 1e8f;
+    // The clock step from begin() until the timer panel exists.
+    static constexpr float kUnbuiltStep = 100.0f;
+    // The score fly-in: its rise and seconds, and its z order in the booth.
+    static constexpr float kFlyInRise = 300.0f, kFlyInSeconds = 1.0f;
+    static constexpr int kFlyInZ = 20;
 
     BoothRound() = default;
     // Clears the per-scene pointers of the layers this round built (a newer scene's stay).
@@ -168,21 +231,23 @@ class BoothRound {
 
     // ---- Build steps, each called once, in the booth's order ----
 
-    // TargetValue = 0; how_open and ad_upside as the row says.
+    // TargetValue = 0; the clock step at kUnbuiltStep; how_open and ad_upside as the row says.
     void begin();
     // The three shared layers in the row's order: each made, published in its pointer and added at its z
-    // order; then the wallet's panel and the settings panel's next sprite go to the booth's places.
+    // order; then the wallet's panel and the settings panel's next sprite (or all four side sprites) go to
+    // the booth's places.
     void buildSharedLayers();
     // The coin box (opacity 255, unpaid).
     eng::Sprite* buildPayMachine();
-    // "MainPanel.png" at scale 0.87 with its back, bar (full, filling from the bottom), cover, light, score
-    // label and clock icon; the clock step set to the base step.
+    // "MainPanel.png" at the row's scale (0.87) with its back, bar (full, filling from the bottom), cover,
+    // light, score label and clock icon (wobbling when the row says so); the clock step set to the base
+    // step.
     void buildTimerPanel();
     // The full-screen overlay (an image button that does nothing) and the countdown label, both hidden.
     void buildCountdown();
     // The four celebration sprays at the screen's corners, stopped.
     void buildCelebration();
-    // The hint hand blinks on the coin box until it is hidden.
+    // The hint hand blinks on the coin box until it is hidden (from the row's delay on).
     void startPayHint();
     // Arms the booth's KeyBackOn 2.0 s from now.
     void armBackKey();
@@ -195,21 +260,28 @@ class BoothRound {
     // At the head of the booth's touch-begin handler, with the touch in the booth layer's space. A tap on
     // the unpaid box pays: tap sound, box to paid, hint hidden; short of 5 coins the message box and the
     // level-select list (2.0 s fade); otherwise the insert-coin scene is pushed (1.0 s fade) and the
-    // booth's CowndowStart follows the row's pay delay later. True when the tap was on the unpaid box.
+    // booth's CowndowStart follows the row's pay delay later (and with inputOffAtPay the booth's
+    // Touch_Disable runs at once). True when the tap was on the unpaid box.
     bool payStep(const eng::Vec2& point);
+    // The refusal of a wallet short of the round's price: the message box and the level-select list (2.0 s
+    // fade). True when the wallet was short (and the refusal is under way); false, doing nothing, when it
+    // holds the price. For booths whose pay step runs in an order of its own.
+    bool refuseWhenShort();
     // The countdown: input off, overlay and "3" with "3.mp3"; "2" at 1.6 s, "1" at 3.7 s, "GO" at 5.8 s,
     // each with its sound; at 7.9 s the overlay goes, input comes on and the countdownEnded hook runs.
     void startCountdown();
     // Arms the booth's per-frame update (its update() calls clockFrame()).
     void startClock();
-    // One frame of the timer bar: it loses the clock step, the clock icon rides its top, the step goes
-    // back to the base step; the warning at 25 % (once); at 0 the update stops, the warning sound stops,
-    // the beforeResult hook runs and the wallet shows the result popup (game over, TargetValue coins).
+    // One frame of the timer bar: it loses the clock step, the clock icon rides its top (or moves by the
+    // step, clockRidesStep), the step goes back to the base step; the warning at 25 % (once); at 0 the update
+    // stops, the warning sound stops, the beforeResult hook runs and the wallet shows the result popup (game
+    // over, TargetValue coins).
     void clockFrame();
     // The clock bonus: a wobble of the clock icon, "Time clock.mp3", a small burst on it, and the next
     // frame gives the bar the row's bonus back (at most to 100).
     void grantBonus();
-    // A clock flies from the window's centre, pulses and shrinks into the panel's clock icon (2.1 s).
+    // A clock flies from the window's centre, pulses and shrinks into the panel's clock icon (2.1 s; longer
+    // with the row's flight sound).
     eng::Sprite* runClockFlight();
     // Raises TargetValue by `amount` and shows it; returns the new score.
     int addScore(int amount);
@@ -220,6 +292,32 @@ class BoothRound {
     // The scenery sprite whose running delay is the praise cooldown.
     void setPraiseGuard(eng::Node* guard) { _praiseGuard = guard; }
 
+    // ---- The overlay round of the second booth group: while the overlay shows, the booth's touch handler
+    // claims every touch and does nothing more; input comes on by timers; scores fly in as "+%d" ----
+
+    // The full-screen "Black_BG.png" sprite that covers the booth while it counts down (hidden).
+    eng::Sprite* buildCountdownOverlay();
+    // Arms the booth's Touch_Enable the row's inputOnAfterBuild seconds from now (nothing when below 0).
+    void armInputOn();
+    // The countdown over the overlay: the overlay shows, a new label "3" in the row's font with "3.mp3";
+    // "2" at 1.6 s, "1" at 3.7 s and the row's last word at 5.8 s, each with its sound; at 7.9 s the label
+    // and the overlay hide and the countdownEnded hook runs. The booth's Touch_Enable follows the row's
+    // inputOnAfterCountdown seconds after the start; the input switch is left as it is.
+    void startOverlayCountdown();
+    // The countdown overlay covers the booth.
+    bool isOverlayShowing() const;
+    // The panel light's endless two-frame animation ("MainPanel_Light2.png", "MainPanel_Light1.png", 0.33 s
+    // a frame).
+    void startPanelLight();
+    // The panel's clock bonus: a small burst at the clock icon's place in the panel (taken as a point of the
+    // hint layer as it is), and the next frame gives the bar the row's bonus plus the step then in force.
+    void grantPanelBonus();
+    // The score fly-in: "+amount" rises 300 from `at` in 1.0 s and goes; the score grows by `amount` and
+    // the wallet pays it, the coin flying from `at` to the row's wallet target. Returns the label.
+    eng::Label* flyInScore(int amount, const eng::Vec2& at);
+    // Switches the engine's global input switch and the booth's Back-key listening together.
+    void switchInput(bool on);
+
     // ---- State, for the booth and its tests ----
 
     const BoothRoundRow& row() const { return _row; }
@@ -228,6 +326,8 @@ class BoothRound {
     eng::ProgressTimer* timerBar() const { return _timerBar; }
     eng::Label* scoreLabel() const { return _scoreLabel; }
     eng::Sprite* timerClock() const { return _timerClock; }
+    eng::Sprite* panelLight() const { return _panelLight; }
+    eng::Sprite* countdownOverlay() const { return _countdownOverlay; }
     eng::ImageButton* startOverlay() const { return _startOverlay; }
     eng::Label* countdownLabel() const { return _countdownLabel; }
     eng::ParticleSystem* celebrationParticle(int k) const { return _celebration[size_t(k)]; }
@@ -250,6 +350,7 @@ class BoothRound {
   private:
     void countdownWord(const char* word, const char* sound);
     void countdownEnd();
+    void overlayCountdownEnd();
 
     ScreenBase* _booth = nullptr;
     BoothRoundRow _row;
@@ -264,6 +365,8 @@ class BoothRound {
     eng::ProgressTimer* _timerBar = nullptr;
     eng::Label* _scoreLabel = nullptr;
     eng::Sprite* _timerClock = nullptr;
+    eng::Sprite* _panelLight = nullptr;
+    eng::Sprite* _countdownOverlay = nullptr;
     eng::ImageButton* _startOverlay = nullptr;
     eng::Label* _countdownLabel = nullptr;
     std::array<eng::ParticleSystem*, 4> _celebration{};

@@ -222,8 +222,8 @@ void CookingStepFrame::changeTool(float delay, std::function<void()> showNext) {
 
 // ---- The end ----
 
-void CookingStepFrame::finishStep(float endDelay) {
-    if (_hint) _hint->Particle({kEndBurstX, kEndBurstY}, 0.0f, true);
+void CookingStepFrame::finishStep(float endDelay, float burstDelay) {
+    if (_hint) _hint->Particle({kEndBurstX, kEndBurstY}, burstDelay, true);
     scheduleOnce(&CookingStepFrame::ReplaceScene, endDelay);
 }
 

@@ -149,8 +149,9 @@ class CookingStepFrame : public ScreenBase {
 
     // ---- The end ----
 
-    // The big burst at the window's centre, and ReplaceScene once after `endDelay` seconds.
-    void finishStep(float endDelay = kEndDelay);
+    // The big burst at the window's centre after `burstDelay` seconds, and ReplaceScene once after
+    // `endDelay` seconds (both counted from now).
+    void finishStep(float endDelay = kEndDelay, float burstDelay = 0.0f);
     // Pops the scene, uncovering the hub; a second call does nothing.
     using ScreenBase::ReplaceScene;
     void ReplaceScene() override;

@@ -616,6 +616,8 @@ void PhysicsBody::prepareStep(float dt) {
     // Code or an action moved the node since the last step: the node wins.
     if (far) {
         placeAtNode();
+        // A body put down elsewhere simulates from there, also one that had fallen asleep at rest.
+        _b2->SetAwake(true);
         return;
     }
     const b2Vec2 v = _b2->GetLinearVelocity();

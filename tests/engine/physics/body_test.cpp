@@ -162,6 +162,23 @@ TEST_F(PhysicsTest, SettingADynamicNodesPositionMovesItsBody) {
     EXPECT_NEAR(body->getVelocity().y, v.y - 500.0f * kDt, 1e-2f);
 }
 
+// A body that came to rest (and fell asleep) and is then put elsewhere by its node falls from there and
+// meets what it lands on.
+TEST_F(PhysicsTest, ARestingBodyPutElsewhereFallsFromThere) {
+    startWorld(Vec2(0, -500));
+    placeStaticBox(Size(400, 20), Vec2(200, 100));
+    PhysicsBody* body = PhysicsBody::createCircle(10);
+    Node* n = place(body, Vec2(100, 200));
+    frames(180);  // long at rest on the floor
+    ASSERT_NEAR(n->getPositionY(), 120.0f, 1.0f);
+    n->setPosition(300, 400);
+    frames(1);
+    EXPECT_LT(n->getPositionY(), 400.0f) << "it falls at once";
+    frames(300);
+    EXPECT_NEAR(n->getPositionY(), 120.0f, 1.0f) << "and comes to rest on the floor again";
+    EXPECT_NEAR(n->getPositionX(), 300.0f, 1e-3f);
+}
+
 // Shapes are scaled by the node's world scale: a ball at scale 0.5 rests at half its radius, a floor in a
 // layer squeezed to 0.8 is 0.8 as wide, and a scale change reshapes a body already in the world.
 TEST_F(PhysicsTest, ShapesFollowTheWorldScale) {

@@ -435,6 +435,7 @@ TEST_F(FoodTruckTest, APushedStepCoversTheHubWhichCountsItOneSecondAfterItPops) 
 
 TEST_F(FoodTruckTest, ATappedStepTakesNoSecondTapUntilItIsCounted) {
     // Without a scene: input is back 1.5 s after the tap, 1.5 s before the count.
+    const UnbuiltCookingScenes unbuilt;
     openHub();
     pickDish(1);
     seconds(2.0);

@@ -273,11 +273,17 @@ TEST_F(PhysicsShapeCacheTest, TheBoothShapeFilesHoldTheBodiesTheBoothsNeed) {
         std::vector<std::string> bodies;
     } cases[] = {
         {"QV_CV_Coin.plist", {"QV_CV_Table_Down", "QV_CV_Table", "QV_CV_coin_2"}},
-        {"RZ_All_Toy.plist",
-         {"RZ_TV_BallThrow_Toy2.png", "RZ_TV_BallThrow_Toy3.png", "RZ_TV_BallThrow_Toy4.png",
-          "RZ_TV_BallThrow_Toy6.png", "RZ_TV_BallThrow_Toy7.png", "RZ_TV_BallThrow_Toy9.png",
-          "RZ_TV_BallThrow_Toy10.png", "RZ_TV_BallThrow_Toy11.png", "RZ_TV_BallThrow_Toy12.png",
-          "RZ_TV_BallThrow_Toy13.png", "RZ_TV_BallThrow_Toy14.png"}},
+        {"RZ_All_Toy.plist", {"RZ_TV_BallThrow_Toy2.png",  "RZ_TV_BallThrow_Toy3.png",
+                              "RZ_TV_BallThrow_Toy4.png",  "RZ_TV_BallThrow_Toy6.png",
+                              "RZ_TV_BallThrow_Toy7.png",  "RZ_TV_BallThrow_Toy9.png",
+                              "RZ_TV_BallThrow_Toy10.png", "RZ_TV_BallThrow_Toy11.png",
+                              "RZ_TV_BallThrow_Toy12.png", "RZ_TV_BallThrow_Toy13.png",
+                              "RZ_TV_BallThrow_Toy14.png", "RZ_TV_BallThrow_Toy1",
+                              "RZ_TV_BallThrow_Toy5",      "RZ_TV_BallThrow_Toy8",
+                              "RZ_TV_BallThrow_Toy15",     "RZ_TV_toy_box",
+                              "RZ_TV_machine_up",          "RZ_TV_Crain_stick",
+                              "RZ_TV_Crain_stick_left",    "RZ_TV_Crain_stick_right",
+                              "RZ_TV_window_box"}},
         {"QV_DV_Physics.plist", {"QV_DV_Door_Img.png", "QV_DV_difficulty_img.png", "QV_DV_Duck_img.png"}},
     };
     for (const Case& c : cases) {
