@@ -89,18 +89,6 @@ constexpr float kSwitchHintDelay = 0.5f, kReleaseArrowDelay = 0.2f, kHintScale =
 constexpr int kHintForever = -2;
 const eng::Vec2 kAboveItem{0, 100};
 
-eng::ParticleSystem* stoppedParticle(eng::Node* parent, const char* file, const eng::Vec2& at, int z) {
-    eng::ParticleSystem* system = eng::ParticleSystem::create(file);
-    system->setPosition(at);
-    system->stopSystem();
-    parent->addChild(system, z);
-    return system;
-}
-
-eng::Action* delayed(float delay, eng::Action* action) {
-    return eng::Sequence::create({eng::DelayTime::create(delay), action});
-}
-
 }  // namespace
 
 eng::Scene* Pizza_Bread_Macking::createScene() {
@@ -118,8 +106,8 @@ bool Pizza_Bread_Macking::init() {
     _water = createSprite(this, "Pizza_BreadMacking_BowlWater.png", kMixingBowlAt, 0, 0, 0);
     _yeastLayer = createSprite(this, "Pizza_BreadMacking_BowlYastDrop.png", kMixingBowlAt, 0, 0, 0);
     _honeyLayer = createSprite(this, "Pizza_BreadMacking_BowlHony.png", kMixingBowlAt, 0, 0, 0);
-    _stream = stoppedParticle(this, "WaterPour.plist", kStreamAt, kFrontZ);
-    _drip = stoppedParticle(this, "SpponYastDrop.plist", kDripAt, kFrontZ);
+    _stream = addStoppedParticle("WaterPour.plist", kStreamAt, kFrontZ);
+    _drip = addStoppedParticle("SpponYastDrop.plist", kDripAt, kFrontZ);
     _dough = createSprite(this, "Pizza_BreadMacking_BowlAnim1.png", kDoughAt, 1, 1, kDoughZ);
     if (_dough) _dough->setOpacity(0);
     createSprite(this, "Pizza_BreadMacking_BowlUp3.png", kMixingBowlAt, 1, 1, kFrontZ);
@@ -282,7 +270,7 @@ void Pizza_Bread_Macking::onTouchEnded(eng::Touch* touch) {
 
 void Pizza_Bread_Macking::waterIn() {
     playEffectOnce(kDropSound);
-    runAction(delayed(kPourSoundDelay, SoundAction::create("pour_milk.mp3", kPourSoundTime)));
+    runAction(afterDelay(kPourSoundDelay, SoundAction::create("pour_milk.mp3", kPourSoundTime)));
     if (RZ_Setting_Panel* panel = getPanel()) panel->show_setting_panal();
     _pouringJug->setLocalZOrder(kRestZ);
     _pouringJug->setRotation(kPourTurn);
@@ -290,13 +278,13 @@ void Pizza_Bread_Macking::waterIn() {
     _stream->resetSystem();
     _jugDrag = false;
     if (_jug) _jug->setOpacity(254);
-    if (_water) _water->runAction(delayed(kFillDelay, eng::ScaleTo::create(kFill, 1.0f)));
-    if (_jug) _jug->runAction(delayed(kJugBack, eng::Show::create()));
+    if (_water) _water->runAction(afterDelay(kFillDelay, eng::ScaleTo::create(kFill, 1.0f)));
+    if (_jug) _jug->runAction(afterDelay(kJugBack, eng::Show::create()));
     _pouringJug->runAction(eng::Sequence::create(
         {eng::DelayTime::create(kJugBack), eng::Hide::create(), eng::CallFunc::create([this] {
              _stream->stopSystem();
              if (eng::Sprite* plate = getToolPlate())
-                 plate->runAction(delayed(kPlateLeaveDelay, eng::MoveTo::create(kPlateSlide, kPlateGone)));
+                 plate->runAction(afterDelay(kPlateLeaveDelay, eng::MoveTo::create(kPlateSlide, kPlateGone)));
              if (_spoon) _spoon->setOpacity(255);
          })}));
     if (Hand_Indication* hint = getHint()) {
@@ -320,29 +308,35 @@ void Pizza_Bread_Macking::yeastDip() {
     playEffectOnce(kDropSound);
 }
 
-void Pizza_Bread_Macking::yeastIn() {
-    if (RZ_Setting_Panel* panel = getPanel()) panel->show_setting_panal();
-    _yeastLayer->setOpacity(254);
+void Pizza_Bread_Macking::spoonEmpties(eng::Sprite* load, eng::Sprite* layer, bool readyAgain) {
+    layer->setOpacity(254);
     _spoon->setOpacity(254);
     _spoon->setRotation(kSpoonPourTurn);
     _spoon->setPosition(kSpoonPourAt);
     _spoon->setLocalZOrder(kRestZ);
     _drip->resetSystem();
-    _spoonYeast->runAction(eng::ScaleTo::create(kSpoonEmpty, 0.0f));
-    _yeastLayer->runAction(eng::ScaleTo::create(kSpoonEmpty, 1.0f));
-    playEffectOnce("knife_cut.mp3");
+    load->runAction(eng::ScaleTo::create(kSpoonEmpty, 0.0f));
+    layer->runAction(eng::ScaleTo::create(kSpoonEmpty, 1.0f));
+    // Home again after 2 s; the bottle closes there once the honey is in.
     _spoon->runAction(eng::Sequence::create({
         eng::DelayTime::create(kSpoonEmpty),
         eng::RotateTo::create(kSpoonTurnBack, 0),
         eng::MoveTo::create(kSpoonHomeTime, kSpoonHome),
-        eng::CallFunc::create([this] {
+        eng::CallFunc::create([this, readyAgain] {
             if (_spoonShadow) _spoonShadow->setVisible(true);
+            if (!readyAgain && _lid) _lid->setPosition(kLidAt);
         }),
         eng::DelayTime::create(kSpoonReadyAgain),
-        eng::FadeTo::create(0.0f, 255),
+        readyAgain ? eng::FadeTo::create(0.0f, 255) : nullptr,
     }));
-    if (_bottle) _bottle->runAction(eng::FadeTo::create(0.0f, 255));
     _spoonDrag = false;
+}
+
+void Pizza_Bread_Macking::yeastIn() {
+    if (RZ_Setting_Panel* panel = getPanel()) panel->show_setting_panal();
+    spoonEmpties(_spoonYeast, _yeastLayer, true);
+    playEffectOnce("knife_cut.mp3");
+    if (_bottle) _bottle->runAction(eng::FadeTo::create(0.0f, 255));
     if (Hand_Indication* hint = getHint()) hint->HideArrow();
 }
 
@@ -350,31 +344,13 @@ void Pizza_Bread_Macking::honeyIn() {
     playEffectOnce("gel.mp3");
     if (RZ_Setting_Panel* panel = getPanel()) panel->show_setting_panal();
     if (Hand_Indication* hint = getHint()) hint->HideArrow();
-    _honeyLayer->setOpacity(254);
-    _spoon->setOpacity(254);
-    _spoon->setRotation(kSpoonPourTurn);
-    _spoon->setPosition(kSpoonPourAt);
-    _spoon->setLocalZOrder(kRestZ);
     // The drip turns to honey.
     _drip->setTexture(kHoneyDripTexture);
-    _drip->resetSystem();
-    _spoonHoney->runAction(eng::ScaleTo::create(kSpoonEmpty, 0.0f));
-    _honeyLayer->runAction(eng::ScaleTo::create(kSpoonEmpty, 1.0f));
-    _spoon->runAction(eng::Sequence::create({
-        eng::DelayTime::create(kSpoonEmpty),
-        eng::RotateTo::create(kSpoonTurnBack, 0),
-        eng::MoveTo::create(kSpoonHomeTime, kSpoonHome),
-        eng::CallFunc::create([this] {
-            if (_spoonShadow) _spoonShadow->setVisible(true);
-            if (_lid) _lid->setPosition(kLidAt);
-        }),
-        eng::DelayTime::create(kSpoonReadyAgain),
-    }));
+    spoonEmpties(_spoonHoney, _honeyLayer, false);
     if (_blender)
-        _blender->runAction(delayed(kBlenderInDelay, eng::MoveTo::create(kBlenderIn, kBlenderHome)));
+        _blender->runAction(afterDelay(kBlenderInDelay, eng::MoveTo::create(kBlenderIn, kBlenderHome)));
     if (Hand_Indication* hint = getHint())
         hint->OneWayMove(kBlenderHintFrom, kTargetAt, 0, kBlenderHintDelay, kHintScale, kHintForever);
-    _spoonDrag = false;
 }
 
 void Pizza_Bread_Macking::honeyDip() {
@@ -435,8 +411,8 @@ void Pizza_Bread_Macking::BlanderAnimation() {
     if (_dough)
         _dough->runAction(eng::RepeatForever::create(eng::Animate::create(kDoughFrames, kDoughFrame)));
     for (eng::Sprite* layer : {_water, _yeastLayer, _honeyLayer})
-        if (layer) layer->runAction(delayed(kLayersGone, eng::FadeTo::create(0.0f, 0)));
-    if (_dough) _dough->runAction(delayed(kLayersGone, eng::FadeTo::create(0.0f, 255)));
+        if (layer) layer->runAction(afterDelay(kLayersGone, eng::FadeTo::create(0.0f, 0)));
+    if (_dough) _dough->runAction(afterDelay(kLayersGone, eng::FadeTo::create(0.0f, 255)));
 }
 
 void Pizza_Bread_Macking::BlanderAnimation(float) {

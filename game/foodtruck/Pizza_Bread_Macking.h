@@ -88,6 +88,9 @@ class Pizza_Bread_Macking : public CookingStepFrame {
     void yeastDip();
     void yeastIn();
     void honeyIn();
+    // The loaded spoon over the bowl: `load` empties into `layer` in 2 s, the spoon goes home (ready again
+    // for the next spoonful when `readyAgain`).
+    void spoonEmpties(eng::Sprite* load, eng::Sprite* layer, bool readyAgain);
     void honeyDip();
     void blenderOn();
     void spoonArrow();

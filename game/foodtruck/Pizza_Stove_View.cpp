@@ -103,14 +103,6 @@ constexpr float kFirstHintDelay = 1.0f, kHintDelay = 1.0f, kHintScale = 0.6f;
 constexpr int kHintForever = -2;
 constexpr int kButtonTapDy = 10;
 
-eng::ParticleSystem* stoppedParticle(eng::Node* parent, const char* file, const eng::Vec2& at, int z) {
-    eng::ParticleSystem* system = eng::ParticleSystem::create(file);
-    system->setPosition(at);
-    system->stopSystem();
-    parent->addChild(system, z);
-    return system;
-}
-
 // 1 s plus a fraction of a second drawn from a 32-bit random number: 1 s up to just under 2 s.
 float jiggleTime() {
     return 1.0f + float(double(eng::Random::get().arc4random()) / 4294967296.0);
@@ -130,7 +122,7 @@ bool Pizza_Stove_View::init() {
     if (!initFrame(Pizza_stove_hint, Pizza_stove_setting)) return false;
     setToolPlateHome({kToolPlateHomeX + edgeOffset(), kToolPlateHomeY});
     addBackground("StoveView_BG.png");
-    _switchOn = stoppedParticle(this, "InuctionStart.plist", kSwitchOnAt, 0);
+    _switchOn = addStoppedParticle("InuctionStart.plist", kSwitchOnAt, 0);
     _button = createSprite(this, kButtonOffPicture, {kButtonX, kButtonY}, 1, 1, 0);
     _pan = createSprite(this, "StoveView_Stove.png", kPanStart, 1, 1, 0);
     _oilInPan = createSprite(this, "StoveView_OilUse.png", kInPan, 0, 0, 0);
@@ -138,8 +130,8 @@ bool Pizza_Stove_View::init() {
     _soyInPan = createSprite(this, "StoveView_SoyUse.png", kInPan, 0, 0, 0);
     _dish = createSprite(this, "StoveView_MeatRady.png", kInPan, 1, 1, 0);
     if (_dish) _dish->setOpacity(0);
-    _smoke = stoppedParticle(this, "CoockSmok.plist", kSmokeAt, 0);
-    _fryingOil = stoppedParticle(this, "OilFry.plist", kFryingOilAt, 0);
+    _smoke = addStoppedParticle("CoockSmok.plist", kSmokeAt, 0);
+    _fryingOil = addStoppedParticle("OilFry.plist", kFryingOilAt, 0);
     for (int i = 1; i <= kPieces; ++i) {
         eng::Sprite* piece = createSprite(this, kRawPiece, kPiecePlace[i - 1], 1, 1, 0);
         if (piece) piece->setVisible(false);
@@ -161,8 +153,8 @@ bool Pizza_Stove_View::init() {
     _vegetablePlate =
         createSprite(plate, "VagitableCutting_V3_plat.png", {kVegetablePlateX, kVegetablePlateY}, 1, 1, 0);
     if (_vegetablePlate) _vegetablePlate->setVisible(false);
-    _saltBurst = stoppedParticle(this, "sugarPar.plist", kSaltBurstAt, kSaltBurstZ);
-    _soyStream = stoppedParticle(this, "SoyParticle.plist", kSoyStreamAt, kSoyStreamZ);
+    _saltBurst = addStoppedParticle("sugarPar.plist", kSaltBurstAt, kSaltBurstZ);
+    _soyStream = addStoppedParticle("SoyParticle.plist", kSoyStreamAt, kSoyStreamZ);
 
     if (Hand_Indication* hint = getHint())
         hint->Tap_Effect({kButtonX, kButtonY}, 0, kFirstHintDelay, 1.0f, kHintForever, 0, kButtonTapDy);

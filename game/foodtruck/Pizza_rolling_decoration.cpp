@@ -144,18 +144,6 @@ constexpr float kEndBurstDelay = 5.0f;
 
 const char* const kPourSound = "pour_fruits.mp3";
 
-eng::ParticleSystem* stoppedParticle(eng::Node* parent, const char* file, const eng::Vec2& at, int z) {
-    eng::ParticleSystem* system = eng::ParticleSystem::create(file);
-    system->setPosition(at);
-    system->stopSystem();
-    parent->addChild(system, z);
-    return system;
-}
-
-eng::Action* delayed(float delay, eng::Action* action) {
-    return eng::Sequence::create({eng::DelayTime::create(delay), action});
-}
-
 }  // namespace
 
 bool Pizza_rolling_decoration::init() {
@@ -175,10 +163,10 @@ bool Pizza_rolling_decoration::init() {
     if (_kneaded) _kneaded->setOpacity(254);
     _hand = createSprite(this, "Pizza_BreadMacking_Hand1.png", kHandAt, 1, 1, 2);
     if (_hand) _hand->setVisible(false);
-    _flourDust = stoppedParticle(this, "FloarDrop.plist", kFlourDustAt, 2);
+    _flourDust = addStoppedParticle("FloarDrop.plist", kFlourDustAt, 2);
     _flourDust->setDuration(kEmission);
-    _saltGrains = stoppedParticle(this, "sugarPar.plist", kSaltGrainsAt, 2);
-    _doughDrip = stoppedParticle(this, "YastDropBowl.plist", kDoughDripAt, 2);
+    _saltGrains = addStoppedParticle("sugarPar.plist", kSaltGrainsAt, 2);
+    _doughDrip = addStoppedParticle("YastDropBowl.plist", kDoughDripAt, 2);
     _doughDrip->setDuration(kEmission);
     _kneadingRim = createSprite(this, "Pizza_BreadMacking_BowlUp2.png", kKneadingAt, 1, 1, 2);
     eng::Sprite* plate = addToolPlate(kPlateBuiltAt, 0);
@@ -201,8 +189,8 @@ bool Pizza_rolling_decoration::init() {
         _pourerContents = createSprite(pourer, "PizzaRD_Tool3_1.png", kPourerContentsAt, 1, 1, kUseZ);
         createSprite(pourer, "PizzaRD_Tool3_2.png", kPourerLayerAt, 1, 1, kUseZ);
     }
-    _sauceDrip = stoppedParticle(this, "RedSosDrop.plist", kSauceDripAt, kUseZ);
-    _pourerDrip = stoppedParticle(this, "SoyParticle.plist", kPourerDripAt, kUseZ);
+    _sauceDrip = addStoppedParticle("RedSosDrop.plist", kSauceDripAt, kUseZ);
+    _pourerDrip = addStoppedParticle("SoyParticle.plist", kPourerDripAt, kUseZ);
     _boardFlour = createSprite(this, "Pizza_BreadMacking_RFloar.png", kBoardFlourAt, 1, 1, 0);
     if (_boardFlour) _boardFlour->setOpacity(0);
     _lump = createSprite(this, "Pizza_BreadMacking_PizzaBread1.png", kBoardFlourAt, 1, 1, 0);
@@ -260,7 +248,7 @@ void Pizza_rolling_decoration::ToolEnter(int index, int side) {
     }
     if (eng::Sprite* tool = _tools[size_t(index - 1)]) tool->setVisible(true);
     if (plate)
-        plate->runAction(delayed(kPlateEnterDelay, eng::MoveTo::create(kPlateSlide, getToolPlateHome())));
+        plate->runAction(afterDelay(kPlateEnterDelay, eng::MoveTo::create(kPlateSlide, getToolPlateHome())));
 }
 
 void Pizza_rolling_decoration::plateOut(float delay, const eng::Vec2& out, const eng::Vec2* jumpTo,
@@ -425,11 +413,11 @@ void Pizza_rolling_decoration::flourIn() {
             eng::Sequence::create({eng::DelayTime::create(kFlourGone), eng::RotateTo::create(kTurnBack, 0),
                                    eng::Hide::create(), eng::MoveBy::create(kUseAwayTime, kUseAway)}));
     }
-    if (_flour) _flour->runAction(delayed(kLayerFillDelay, eng::ScaleTo::create(kLayerFill, 1.0f)));
+    if (_flour) _flour->runAction(afterDelay(kLayerFillDelay, eng::ScaleTo::create(kLayerFill, 1.0f)));
     playEffectOnce(kDropSound);
-    runAction(delayed(kSoundDelay, SoundAction::create("pour_cakemix.mp3", 1.59f)));
+    runAction(afterDelay(kSoundDelay, SoundAction::create("pour_cakemix.mp3", 1.59f)));
     _flourDust->resetSystem();
-    if (tool) tool->runAction(delayed(kFlourGone, eng::Show::create()));
+    if (tool) tool->runAction(afterDelay(kFlourGone, eng::Show::create()));
     plateOut(kFlourPlateDelay, kRightOut, &kLeftOut, [this] {
         ToolEnter(2, kLeft);
         if (_tools[0]) _tools[0]->setVisible(false);
@@ -444,17 +432,17 @@ void Pizza_rolling_decoration::saltIn() {
         use->setLocalZOrder(0);
     }
     playEffectOnce(kDropSound);
-    runAction(delayed(kSoundDelay, SoundAction::create("SaltSound 2.mp3", 1.43f)));
+    runAction(afterDelay(kSoundDelay, SoundAction::create("SaltSound 2.mp3", 1.43f)));
     if (use) {
         use->runAction(eng::Repeat::create(
             eng::Sequence::create({eng::MoveBy::create(kSaltShakeTime, kSaltShake),
                                    eng::CallFunc::create([this] { _saltGrains->resetSystem(); }),
                                    eng::MoveBy::create(kSaltShakeTime, -kSaltShake)}),
             kSaltShakes));
-        use->runAction(delayed(kSaltGone, eng::Hide::create()));
+        use->runAction(afterDelay(kSaltGone, eng::Hide::create()));
     }
-    if (_salt) _salt->runAction(delayed(kSaltFillDelay, eng::ScaleTo::create(kSaltFill, 1.0f)));
-    if (eng::Sprite* tool = _tools[1]) tool->runAction(delayed(kSaltGone, eng::Show::create()));
+    if (_salt) _salt->runAction(afterDelay(kSaltFillDelay, eng::ScaleTo::create(kSaltFill, 1.0f)));
+    if (eng::Sprite* tool = _tools[1]) tool->runAction(afterDelay(kSaltGone, eng::Show::create()));
     plateOut(kSaltPlateDelay, kLeftOut, &kRightOut, [this] {
         ToolEnter(3, kRight);
         if (_tools[1]) _tools[1]->setVisible(false);
@@ -472,13 +460,13 @@ void Pizza_rolling_decoration::oilIn() {
         use->setLocalZOrder(0);
         OilAnimation();
     }
-    if (_oil) _oil->runAction(delayed(kOilFillDelay, eng::ScaleTo::create(kOilFill, 1.0f)));
+    if (_oil) _oil->runAction(afterDelay(kOilFillDelay, eng::ScaleTo::create(kOilFill, 1.0f)));
     playEffectOnce(kDropSound);
-    runAction(delayed(kSoundDelay, SoundAction::create("oil  pour.mp3", 1.5f)));
+    runAction(afterDelay(kSoundDelay, SoundAction::create("oil  pour.mp3", 1.5f)));
     if (use)
         use->runAction(eng::Sequence::create({eng::JumpBy::create(kOilHop, {0, 0}, kOilHopHeight, 1),
                                               eng::DelayTime::create(kOilAfterHop), eng::Hide::create()}));
-    if (eng::Sprite* tool = _tools[2]) tool->runAction(delayed(kOilBack, eng::Show::create()));
+    if (eng::Sprite* tool = _tools[2]) tool->runAction(afterDelay(kOilBack, eng::Show::create()));
     plateOut(kOilPlateDelay, kRightOut, nullptr, [this] {
         if (_tools[2]) _tools[2]->setVisible(false);
         if (_doughBowl) _doughBowl->setOpacity(255);
@@ -496,8 +484,9 @@ void Pizza_rolling_decoration::doughBowlIn() {
     _doughBowl->setLocalZOrder(1);
     _doughDrip->resetSystem();
     _doughBowl->setOpacity(254);
-    if (_bowlDough) _bowlDough->runAction(delayed(kDoughMoveDelay, eng::ScaleTo::create(kDoughMove, 0.0f)));
-    if (_kneaded) _kneaded->runAction(delayed(kDoughMoveDelay, eng::ScaleTo::create(kDoughMove, 1.0f)));
+    if (_bowlDough)
+        _bowlDough->runAction(afterDelay(kDoughMoveDelay, eng::ScaleTo::create(kDoughMove, 0.0f)));
+    if (_kneaded) _kneaded->runAction(afterDelay(kDoughMoveDelay, eng::ScaleTo::create(kDoughMove, 1.0f)));
     _doughBowl->runAction(
         eng::Sequence::create({eng::DelayTime::create(kDoughBowlBack), eng::RotateTo::create(kTurnBack, 0),
                                eng::MoveTo::create(kDoughBowlHome, kDoughBowlAt),
@@ -510,7 +499,8 @@ void Pizza_rolling_decoration::doughBowlIn() {
     if (RZ_Setting_Panel* panel = getPanel()) panel->show_setting_panal();
     for (eng::Sprite* part : {_kneadingBowl, _kneadingRim})
         if (part)
-            part->runAction(delayed(kKneadingAside, eng::MoveTo::create(kKneadingAsideTime, kKneadedAside)));
+            part->runAction(
+                afterDelay(kKneadingAside, eng::MoveTo::create(kKneadingAsideTime, kKneadedAside)));
     if (_kneaded)
         _kneaded->runAction(eng::Sequence::create({eng::DelayTime::create(kKneadingAside),
                                                    eng::MoveTo::create(kKneadingAsideTime, kKneadedAside),
@@ -521,7 +511,7 @@ void Pizza_rolling_decoration::HandAnimation() {
     if (_hand) _hand->runAction(eng::RepeatForever::create(eng::Animate::create(kHandFrames, kHandFrame)));
     if (_kneaded)
         _kneaded->runAction(
-            delayed(kKneadDelay, eng::Animate::create(kKneadFrames, kKneadFrame, kKneadLoops)));
+            afterDelay(kKneadDelay, eng::Animate::create(kKneadFrames, kKneadFrame, kKneadLoops)));
     for (eng::Sprite* layer : {_oil, _salt, _flour})
         if (layer) layer->runAction(eng::FadeTo::create(kLayersFade, 0));
 }
@@ -542,10 +532,10 @@ void Pizza_rolling_decoration::boardFloured() {
                                    eng::Hide::create(), eng::MoveBy::create(kUseAwayTime, kUseAway)}));
     }
     if (_boardFlour)
-        _boardFlour->runAction(delayed(kBoardFlourDelay, eng::FadeTo::create(kBoardFlourFade, 255)));
+        _boardFlour->runAction(afterDelay(kBoardFlourDelay, eng::FadeTo::create(kBoardFlourFade, 255)));
     _flourDust->setPosition(kBoardDustAt);
     _flourDust->resetSystem();
-    if (eng::Sprite* tool = _tools[3]) tool->runAction(delayed(kFlourGone, eng::Show::create()));
+    if (eng::Sprite* tool = _tools[3]) tool->runAction(afterDelay(kFlourGone, eng::Show::create()));
     plateOut(kBoardPlateDelay, kRightOut, &kLeftOut, [this] {
         if (_tools[3]) _tools[3]->setVisible(false);
         if (_kneaded) _kneaded->setOpacity(255);
@@ -562,11 +552,11 @@ void Pizza_rolling_decoration::kneadedOnBoard() {
     _kneaded->setOpacity(254);
     _kneaded->setVisible(false);
     if (_lump) _lump->setVisible(true);
-    if (_pin) _pin->runAction(delayed(kPinInDelay, eng::MoveTo::create(kPinIn, kBaseAt)));
+    if (_pin) _pin->runAction(afterDelay(kPinInDelay, eng::MoveTo::create(kPinIn, kBaseAt)));
     if (Hand_Indication* hint = getHint())
         hint->OneWayMove(kPinHintFrom, kPinHintTo, 0, kPinHintDelay, kHintScale, kHintForever);
     for (eng::Sprite* part : {_kneadingBowl, _kneadingRim})
-        if (part) part->runAction(delayed(kBowlsLeaveDelay, eng::MoveBy::create(kBowlsLeave, kBowlsAway)));
+        if (part) part->runAction(afterDelay(kBowlsLeaveDelay, eng::MoveBy::create(kBowlsLeave, kBowlsAway)));
 }
 
 // ---- The pin ----
@@ -614,7 +604,7 @@ void Pizza_rolling_decoration::sauceOn() {
     playEffectOnce(kDropSound);
     playEffectOnce(kPourSound);
     if (eng::Sprite* sauce = _toppings[0])
-        sauce->runAction(delayed(kLayerFillDelay, eng::ScaleTo::create(kLayerFill, 1.0f)));
+        sauce->runAction(afterDelay(kLayerFillDelay, eng::ScaleTo::create(kLayerFill, 1.0f)));
     eng::Sprite* use = _uses[size_t(kSauce - 1)];
     if (use) {
         use->setPosition(kSaucePourAt);
@@ -628,7 +618,7 @@ void Pizza_rolling_decoration::sauceOn() {
         tool->runAction(eng::Sequence::create(
             {eng::DelayTime::create(kSauceBack), eng::RotateTo::create(kTurnBack, 0), eng::Show::create()}));
     if (_sauceInBowl)
-        _sauceInBowl->runAction(delayed(kLayerFillDelay, eng::ScaleTo::create(kLayerFill, 0.0f, 0.0f)));
+        _sauceInBowl->runAction(afterDelay(kLayerFillDelay, eng::ScaleTo::create(kLayerFill, 0.0f, 0.0f)));
     plateOut(kSaucePlateDelay, kLeftOut, &kRightOut, [this] {
         if (_tools[size_t(kSauce - 1)]) _tools[size_t(kSauce - 1)]->setVisible(false);
         ToolEnter(kFirstTopping, kRight);
@@ -639,10 +629,10 @@ void Pizza_rolling_decoration::toppingOn(int k) {
     playEffectOnce(kDropSound);
     // Topping layers 2 and 3 show at once.
     if (eng::Sprite* layer = _toppings[size_t(k - kFirstTopping + 1)])
-        layer->runAction(delayed(0.0f, eng::ScaleTo::create(0.0f, 1.0f)));
+        layer->runAction(afterDelay(0.0f, eng::ScaleTo::create(0.0f, 1.0f)));
     if (eng::Sprite* use = _uses[size_t(k - 1)]) {
         use->setPosition(kToppingDropAt);
-        use->runAction(delayed(0.0f, eng::Hide::create()));
+        use->runAction(afterDelay(0.0f, eng::Hide::create()));
     }
     if (k == kFirstTopping) {
         plateOut(kToppingPlateDelay, kRightOut, &kLeftOut, [this] {
@@ -673,9 +663,9 @@ void Pizza_rolling_decoration::pourerOn() {
         tool->runAction(eng::Sequence::create(
             {eng::DelayTime::create(kPourerBack), eng::RotateTo::create(kTurnBack, 0), eng::Show::create()}));
     if (eng::Sprite* layer = _toppings[3])
-        layer->runAction(delayed(kLayerFillDelay, eng::ScaleTo::create(kLayerFill, 1.0f)));
+        layer->runAction(afterDelay(kLayerFillDelay, eng::ScaleTo::create(kLayerFill, 1.0f)));
     if (_pourerContents)
-        _pourerContents->runAction(delayed(kLayerFillDelay, eng::ScaleTo::create(kLayerFill, 0.0f, 0.0f)));
+        _pourerContents->runAction(afterDelay(kLayerFillDelay, eng::ScaleTo::create(kLayerFill, 0.0f, 0.0f)));
     plateOut(kPourerPlateDelay, kLeftOut, &kRightOut, [this] {
         if (_tools[size_t(kPourer - 1)]) _tools[size_t(kPourer - 1)]->setVisible(false);
         ToolEnter(kCheese, kRight);
@@ -689,9 +679,9 @@ void Pizza_rolling_decoration::cheeseOn() {
         cheese->runAction(
             eng::Sequence::create({eng::ScaleTo::create(0.0f, 1.0f), eng::FadeTo::create(kCheeseFade, 255)}));
     if (eng::Sprite* use = _uses[size_t(kCheese - 1)]) use->setVisible(false);
-    _cheese->runAction(delayed(kCheeseShown, eng::Hide::create()));
+    _cheese->runAction(afterDelay(kCheeseShown, eng::Hide::create()));
     if (eng::Sprite* tool = _tools[size_t(kCheese - 1)])
-        tool->runAction(delayed(kCheeseBack, eng::Show::create()));
+        tool->runAction(afterDelay(kCheeseBack, eng::Show::create()));
     plateOut(kCheesePlateDelay, kRightOut, &kLeftOut, [this] {
         if (_tools[size_t(kCheese - 1)]) _tools[size_t(kCheese - 1)]->setVisible(false);
     });

@@ -39,8 +39,8 @@ class RollingTest : public pizza_test::PizzaDoughTest {
         move(on - Vec2(0, 70));
         up(on - Vec2(0, 70));
     }
-    // Tools 1 to 3, the dough bowl, tool 4: until the kneaded dough is ready.
-    void upToTheKneadedDough() {
+    // Tools 1 to 3 into the bowl: until the dough bowl is ready.
+    void upToTheDoughBowl() {
         seconds(1.3);
         dragTool(1, kBowlTarget);
         seconds(5.5);
@@ -48,12 +48,19 @@ class RollingTest : public pizza_test::PizzaDoughTest {
         seconds(5.5);
         dragTool(3, kBowlTarget);
         seconds(4.6);
+    }
+    // Then the dough bowl and tool 4: until the kneaded dough is ready.
+    void doughBowlAndBoard() {
         down(placeOf(rolling->getDoughBowl()));
         move(kBowlTarget - Vec2(0, 70));
         up(kBowlTarget - Vec2(0, 70));
         seconds(10.0);
         dragTool(4, kBoardSquareCentre);
         seconds(4.3);
+    }
+    void upToTheKneadedDough() {
+        upToTheDoughBowl();
+        doughBowlAndBoard();
     }
     // The kneaded dough onto the board: its probe (left-middle of its box) on the flour.
     void kneadedOnBoard() {
@@ -323,12 +330,7 @@ TEST_F(RollingTest, CancelledDragsEndAsATouchEndDoes) {
     EXPECT_FALSE(rolling->getUse(1)->isVisible());
     EXPECT_TRUE(panelShown(rolling));
 
-    dragTool(1, kBowlTarget);
-    seconds(5.5);
-    dragTool(2, kBowlTarget);
-    seconds(5.5);
-    dragTool(3, kBowlTarget);
-    seconds(4.6);
+    upToTheDoughBowl();
     down(placeOf(rolling->getDoughBowl()));
     ASSERT_TRUE(rolling->isDraggingDoughBowl());
     move({300, 600});
@@ -337,12 +339,7 @@ TEST_F(RollingTest, CancelledDragsEndAsATouchEndDoes) {
     EXPECT_EQ(rolling->getDoughBowl()->getPosition(), Vec2(255, 229));
     EXPECT_TRUE(panelShown(rolling));
 
-    down(placeOf(rolling->getDoughBowl()));
-    move(kBowlTarget - Vec2(0, 70));
-    up(kBowlTarget - Vec2(0, 70));
-    seconds(10.0);
-    dragTool(4, kBoardSquareCentre);
-    seconds(4.3);
+    doughBowlAndBoard();
     down(placeOf(rolling->getKneaded()));
     ASSERT_TRUE(rolling->isDraggingKneaded());
     move({300, 600});
