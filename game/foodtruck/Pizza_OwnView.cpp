@@ -88,8 +88,7 @@ void Pizza_OwnView::takeOut() {
     playEffectOnce(kDropSound);
     _peel->runAction(eng::Sequence::create(
         {eng::DelayTime::create(kPeelDelay), eng::MoveTo::create(kPeelMove, kPeelDone)}));
-    if (Hand_Indication* hint = getHint()) hint->Particle({kEndBurstX, kEndBurstY}, kEndBurstDelay, true);
-    scheduleOnce(&CookingStepFrame::ReplaceScene, kOvenEndDelay);
+    finishStep(kOvenEndDelay, kEndBurstDelay);
 }
 
 void Pizza_OwnView::releaseFood(const eng::Touch*, const eng::Vec2&) {

@@ -285,8 +285,7 @@ void Pizza_Stove_View::lastTap() {
     _fryingOil->setScale(kFryingOilEndScale);
     for (eng::Sprite* piece : _pieces)
         if (piece) piece->stopAllActions();
-    if (Hand_Indication* hint = getHint()) hint->Particle({kEndBurstX, kEndBurstY}, kEndBurstDelay, true);
-    scheduleOnce(&CookingStepFrame::ReplaceScene, kEndDelay);
+    finishStep(kEndDelay, kEndBurstDelay);
 }
 
 // ---- Drops ----

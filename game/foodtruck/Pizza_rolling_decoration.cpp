@@ -685,6 +685,5 @@ void Pizza_rolling_decoration::cheeseOn() {
     plateOut(kCheesePlateDelay, kRightOut, &kLeftOut, [this] {
         if (_tools[size_t(kCheese - 1)]) _tools[size_t(kCheese - 1)]->setVisible(false);
     });
-    if (Hand_Indication* hint = getHint()) hint->Particle({kEndBurstX, kEndBurstY}, kEndBurstDelay, true);
-    scheduleOnce(&CookingStepFrame::ReplaceScene, kPopDelay);
+    finishStep(kPopDelay, kEndBurstDelay);
 }
