@@ -12,6 +12,11 @@
 
 namespace eng {
 
+// Threads that draw one big picture, 1..8 (default: the machine's cores, at most 8). The picture is the same
+// byte for byte whatever the number; benchmarks set it to compare.
+void setDrawingThreads(int threads);
+int drawingThreads();
+
 class SoftwareCanvas : public Canvas {
   public:
     // A canvas of widthPixels x heightPixels showing the director's design size, cleared to transparent
@@ -54,6 +59,23 @@ class SoftwareCanvas : public Canvas {
 
     // Placeholder colour for a picture name (stable across runs; alpha 255).
     static Color4B placeholderColor(const std::string& picture);
+
+    // One recorded clear, fill or picture, in pixels, as it will be carried out: for tools that replay a
+    // frame on another rasteriser (the renderer benchmark). Fills and pictures cover the pixel centres inside
+    // toPixels(local); pictures map `source` (as in drawPicture) onto it, nearest texel.
+    struct RecordedStep {
+        enum Kind { Clear, Fill, Picture } kind = Fill;
+        int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // pixels, half-open
+        Affine toPixels;
+        Rect local, source;
+        Color4B color;  // clears and fills
+        Color3B tint;   // pictures
+        uint8_t opacity = 255;
+        bool flipX = false;
+        std::shared_ptr<const Image> image;
+    };
+    // What is drawn and not yet carried out, in drawing order.
+    std::vector<RecordedStep> recordedSteps() const;
 
   private:
     struct Box {

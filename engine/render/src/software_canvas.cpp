@@ -426,6 +426,28 @@ void SoftwareCanvas::flush() const {
     _commands.clear();
 }
 
+std::vector<SoftwareCanvas::RecordedStep> SoftwareCanvas::recordedSteps() const {
+    std::vector<RecordedStep> steps;
+    steps.reserve(_commands.size());
+    for (const Command& cmd : _commands) {
+        RecordedStep s;
+        s.kind = cmd.kind == Command::Clear  ? RecordedStep::Clear
+                 : cmd.kind == Command::Fill ? RecordedStep::Fill
+                                             : RecordedStep::Picture;
+        s.clipX0 = cmd.clip.x0, s.clipY0 = cmd.clip.y0, s.clipX1 = cmd.clip.x1, s.clipY1 = cmd.clip.y1;
+        s.toPixels = cmd.toPixels;
+        s.local = cmd.local;
+        s.source = cmd.source;
+        s.color = cmd.color;
+        s.tint = cmd.tint;
+        s.opacity = cmd.opacity;
+        s.flipX = cmd.flipX;
+        s.image = cmd.image;
+        steps.push_back(std::move(s));
+    }
+    return steps;
+}
+
 void SoftwareCanvas::pushClip(const Rect& windowRect) {
     const P2 a = applyD(_designToPixels, windowRect.getMinX(), windowRect.getMaxY());
     const P2 b = applyD(_designToPixels, windowRect.getMaxX(), windowRect.getMinY());
