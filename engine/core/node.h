@@ -15,6 +15,7 @@ class Action;
 class Canvas;
 class Component;
 class Scene;
+struct ScheduledTimer;
 class TouchListener;
 class TouchesListener;
 class KeyListener;
@@ -280,10 +281,11 @@ class Node : public Ref {
     bool _running = false;
     bool _suspended = false;
 
-    std::vector<Action*> _actions;        // retained
-    int _actionSlot = -1;                 // index in the action manager's target list
-    std::vector<Ref*> _listeners;         // retained
-    std::vector<Component*> _components;  // retained
+    std::vector<Action*> _actions;          // retained
+    int _actionSlot = -1;                   // index in the action manager's target list
+    ScheduledTimer* _firstTimer = nullptr;  // the first of this node's timers (the scheduler links the rest)
+    std::vector<Ref*> _listeners;           // retained
+    std::vector<Component*> _components;    // retained
 };
 
 // Every node of a tree in draw order (back to front): children with negative z, the node, the rest; then a
