@@ -17,6 +17,9 @@ namespace eng {
 void setDrawingThreads(int threads);
 int drawingThreads();
 
+// A recorded step with what drawing it needs worked out (private to the renderer).
+struct DrawCommand;
+
 class SoftwareCanvas : public Canvas {
   public:
     // A canvas of widthPixels x heightPixels showing the director's design size, cleared to transparent
@@ -24,6 +27,9 @@ class SoftwareCanvas : public Canvas {
     SoftwareCanvas(int widthPixels, int heightPixels);
     // The same with an explicit design size (design units).
     SoftwareCanvas(int widthPixels, int heightPixels, const Size& designSize);
+    SoftwareCanvas(SoftwareCanvas&&) noexcept;
+    SoftwareCanvas& operator=(SoftwareCanvas&&) noexcept;
+    ~SoftwareCanvas() override;
 
     // The picture size in pixels.
     int width() const { return _w; }
@@ -81,25 +87,18 @@ class SoftwareCanvas : public Canvas {
     struct Box {
         int x0, y0, x1, y1;  // pixels, half-open
     };
-    // One recorded clear, fill or picture, with the clip it was drawn under.
-    struct Command {
-        enum Kind { Clear, Fill, Picture } kind = Fill;
-        Box clip{0, 0, 0, 0};
-        Affine toPixels;
-        Rect local, source;
-        Color4B color;
-        Color3B tint;
-        uint8_t opacity = 255;
-        bool flipX = false;
-        std::shared_ptr<const Image> image;
-    };
     void fillQuad(const Affine& toPixels, const Rect& local, Color4B color);
     void drawImage(const Affine& toPixels, std::shared_ptr<const Image> img, const Rect& local,
                    const Rect& source, Color3B tint, uint8_t opacity, bool flipX);
-    // Carry out one command inside a part of the picture (its clip cut to a band).
-    void runClear(const Command& cmd, const Box& box) const;
-    void runFill(const Command& cmd, const Box& box) const;
-    void runPicture(const Command& cmd, const Box& box) const;
+    // Records a step under the current clip, with its rows, edges and texel steps worked out.
+    void record(DrawCommand&& cmd);
+    // An opaque fill over every pixel of the canvas, under no clip: nothing drawn before it shows.
+    bool coversCanvas(const DrawCommand& cmd) const;
+    // Carry out one command inside a band of rows [y0, y1) (its clip cut to the band); scratch is the band's
+    // own.
+    void runClear(const DrawCommand& cmd, int y0, int y1) const;
+    void runFill(const DrawCommand& cmd, int y0, int y1) const;
+    void runPicture(const DrawCommand& cmd, int y0, int y1, std::vector<int32_t>& scratch) const;
     // Draws text; maxWidth > 0 (local units) cuts the text off at that width instead of letting it run on;
     // unstretched keeps the glyphs' shape when the node is scaled more on one axis than the other.
     void drawTextIn(const Affine& toPixels, const std::string& text, const Rect& box, const TextStyle& style,
@@ -112,7 +111,7 @@ class SoftwareCanvas : public Canvas {
     Size _design;
     Affine _designToPixels;
     mutable std::vector<uint8_t> _pixels;  // written when recorded drawing is carried out
-    mutable std::vector<Command> _commands;
+    mutable std::vector<DrawCommand> _commands;
     std::vector<Box> _clips;
 };
 

@@ -33,9 +33,9 @@ inline void fillOpaque(uint8_t* d, int n, const uint8_t rgba[4]) {
 }
 
 #if defined(__SSE2__)
+// div255 on eight 16-bit lanes (each at most 255 * 255): ((v + 128) * 257) >> 16 is the same number.
 inline __m128i div255x8(__m128i v) {
-    v = _mm_add_epi16(v, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 #endif
 
@@ -58,10 +58,10 @@ inline void blendSolid(uint8_t* d, int n, uint8_t r, uint8_t g, uint8_t b, uint8
     for (; i < n; ++i) blendPixel(d + size_t(i) * 4, r, g, b, a);
 }
 
-// Blends n source pixels (RGBA8 as read from memory) over d; tint (0..255 per channel) and opacity multiply
-// the source first unless `plain`.
-inline void blendTexels(uint8_t* d, const uint32_t* src, int n, uint8_t tr, uint8_t tg, uint8_t tb,
-                        uint8_t op, bool plain) {
+// Blends n source pixels (RGBA8) over d; tint (0..255 per channel) and opacity multiply the source first
+// unless `plain`.
+inline void blendTexels(uint8_t* d, const uint8_t* src, int n, uint8_t tr, uint8_t tg, uint8_t tb, uint8_t op,
+                        bool plain) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -76,7 +76,7 @@ inline void blendTexels(uint8_t* d, const uint32_t* src, int n, uint8_t tr, uint
         return div255x8(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dst, _mm_sub_epi16(c255, a))));
     };
     for (; i + 4 <= n; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(i) * 4));
         const __m128i alpha = _mm_srli_epi32(s, 24);
         // Fully transparent source pixels (the corners of round art, around glyphs) leave the row as it is;
         // opaque ones without tint replace it.
@@ -93,12 +93,24 @@ inline void blendTexels(uint8_t* d, const uint32_t* src, int n, uint8_t tr, uint
     }
 #endif
     for (; i < n; ++i) {
-        uint8_t s[4];
-        std::memcpy(s, src + i, 4);
+        const uint8_t* s = src + size_t(i) * 4;
         uint32_t r = s[0], g = s[1], b = s[2], a = s[3];
         if (!plain) r = div255(r * tr), g = div255(g * tg), b = div255(b * tb), a = div255(a * op);
         if (a == 0) continue;
         blendPixel(d + size_t(i) * 4, r, g, b, a);
+    }
+}
+
+// Blends n texels of one picture row over d, texel k taken at byte offset columns[k] of the row; tint and
+// opacity as blendTexels.
+inline void blendColumns(uint8_t* d, const uint8_t* row, const int32_t* columns, int n, uint8_t tr,
+                         uint8_t tg, uint8_t tb, uint8_t op, bool plain) {
+    constexpr int kChunk = 64;
+    uint8_t texels[kChunk * 4];
+    for (int x = 0; x < n; x += kChunk) {
+        const int m = n - x < kChunk ? n - x : kChunk;
+        for (int k = 0; k < m; ++k) std::memcpy(texels + size_t(k) * 4, row + columns[x + k], 4);
+        blendTexels(d + size_t(x) * 4, texels, m, tr, tg, tb, op, plain);
     }
 }
 
