@@ -16,6 +16,9 @@ namespace eng {
 // byte for byte whatever the number; benchmarks set it to compare.
 void setDrawingThreads(int threads);
 int drawingThreads();
+// Whether drawing uses the eight-pixel (AVX2) loops where the processor has them (default on). The picture is
+// the same byte for byte either way; tests compare the two.
+void setWidePixelLoops(bool on);
 
 // A recorded step with what drawing it needs worked out (private to the renderer).
 struct DrawCommand;
@@ -94,11 +97,11 @@ class SoftwareCanvas : public Canvas {
     void record(DrawCommand&& cmd);
     // An opaque fill over every pixel of the canvas, under no clip: nothing drawn before it shows.
     bool coversCanvas(const DrawCommand& cmd) const;
-    // Carry out one command inside a band of rows [y0, y1) (its clip cut to the band); scratch is the band's
-    // own.
+    // Carry out one command inside a band of rows [y0, y1) (its clip cut to the band), with the eight-pixel
+    // loops when wide; scratch is the band's own.
     void runClear(const DrawCommand& cmd, int y0, int y1) const;
-    void runFill(const DrawCommand& cmd, int y0, int y1) const;
-    void runPicture(const DrawCommand& cmd, int y0, int y1, std::vector<int32_t>& scratch) const;
+    void runFill(const DrawCommand& cmd, int y0, int y1, bool wide) const;
+    void runPicture(const DrawCommand& cmd, int y0, int y1, bool wide, std::vector<int32_t>& scratch) const;
     // Draws text; maxWidth > 0 (local units) cuts the text off at that width instead of letting it run on;
     // unstretched keeps the glyphs' shape when the node is scaled more on one axis than the other.
     void drawTextIn(const Affine& toPixels, const std::string& text, const Rect& box, const TextStyle& style,

@@ -1,6 +1,7 @@
 #include "engine/render/software_canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -24,6 +25,8 @@ constexpr size_t kParallelPixels = 160 * 120;
 // Below this the name would be unreadable on small frames (pixels).
 constexpr double kPlaceholderNameMinPixels = 9.0;
 
+std::atomic<bool> g_wideLoops{true};
+
 struct P2 {
     double x, y;
 };
@@ -32,6 +35,26 @@ using spans::div255;
 
 P2 applyD(const Affine& m, double x, double y) {
     return {m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty};
+}
+
+// std::llround for the fixed-point texel coordinates (|v| well under 2^52, where truncation and the
+// difference are exact); the library call costs more than the rest of a row's set-up.
+int64_t roundToInt64(double v) {
+    if (!(std::fabs(v) < 4.0e15)) return int64_t(std::llround(v));
+    const int64_t t = int64_t(v);  // towards zero
+    const double rest = v - double(t);
+    if (rest >= 0.5) return t + 1;
+    if (rest <= -0.5) return t - 1;
+    return t;
+}
+
+// std::ceil(v - 0.5) clamped to [lo, hi]: the pixel whose centre is the first at or after v.
+int firstCentreAt(double v, int lo, int hi) {
+    const double c = v - 0.5;
+    if (!(c > double(lo))) return lo;  // NaN lands low too
+    if (c > double(hi)) return hi;
+    const int t = int(c);  // towards zero: the ceiling unless c lies above it
+    return c > double(t) ? t + 1 : t;
 }
 
 int clampToInt(double v, int lo, int hi) {
@@ -64,8 +87,8 @@ void prepareQuad(const P2 (&q)[4], int cx0, int cy0, int cx1, int cy1, DrawComma
         maxX = std::max(maxX, p.x);
     }
     if (maxX <= cx0 || minX >= cx1 || maxY <= cy0 || minY >= cy1) return;
-    cmd.rowFirst = clampToInt(std::ceil(minY - 0.5), cy0, cy1);
-    cmd.rowEnd = clampToInt(std::ceil(maxY - 0.5), cy0, cy1);
+    cmd.rowFirst = firstCentreAt(minY, cy0, cy1);
+    cmd.rowEnd = firstCentreAt(maxY, cy0, cy1);
     for (int i = 0; i < 4; ++i) {
         const P2& p = q[i];
         const P2& r = q[(i + 1) & 3];
@@ -88,14 +111,15 @@ void scanRows(const DrawCommand& cmd, int cx0, int cx1, int y0, int y1, F&& row)
         const double yc = y + 0.5;
         double xl = 1e300, xr = -1e300;
         for (const QuadEdge& e : cmd.edges) {
-            if (!(e.lo <= yc && yc < e.hi)) continue;
+            // Without branches: which sides a row crosses changes only at the corners' rows.
+            const bool crosses = e.lo <= yc && yc < e.hi;
             const double x = e.x0 + (yc - e.y0) * e.slope;
-            xl = std::min(xl, x);
-            xr = std::max(xr, x);
+            xl = std::min(xl, crosses ? x : 1e300);
+            xr = std::max(xr, crosses ? x : -1e300);
         }
         if (xl > xr) continue;
-        const int x0 = clampToInt(std::ceil(xl - 0.5), cx0, cx1);
-        const int x1 = clampToInt(std::ceil(xr - 0.5), cx0, cx1);
+        const int x0 = firstCentreAt(xl, cx0, cx1);
+        const int x1 = firstCentreAt(xr, cx0, cx1);
         if (x0 < x1) row(y, x0, x1);
     }
 }
@@ -125,6 +149,10 @@ SoftwareCanvas::SoftwareCanvas(int widthPixels, int heightPixels, const Size& de
     _designToPixels.ty = double(_h);
     _pixels.assign(size_t(_w) * size_t(_h) * 4, 0);
     _clips.push_back(Box{0, 0, _w, _h});
+}
+
+void setWidePixelLoops(bool on) {
+    g_wideLoops = on;
 }
 
 SoftwareCanvas::SoftwareCanvas(SoftwareCanvas&&) noexcept = default;
@@ -261,7 +289,7 @@ void SoftwareCanvas::fillQuad(const Affine& toPixels, const Rect& local, Color4B
     record(std::move(cmd));
 }
 
-void SoftwareCanvas::runFill(const DrawCommand& cmd, int y0, int y1) const {
+void SoftwareCanvas::runFill(const DrawCommand& cmd, int y0, int y1, bool wide) const {
     const RecordedStep& s = cmd.step;
     uint8_t* base = _pixels.data();
     const size_t stride = size_t(_w) * 4;
@@ -274,8 +302,11 @@ void SoftwareCanvas::runFill(const DrawCommand& cmd, int y0, int y1) const {
         return;
     }
     scanRows(cmd, s.clipX0, s.clipX1, y0, y1, [&](int y, int x0, int x1) {
-        spans::blendSolid(base + size_t(y) * stride + size_t(x0) * 4, x1 - x0, color.r, color.g, color.b,
-                          color.a);
+        uint8_t* d = base + size_t(y) * stride + size_t(x0) * 4;
+        if (wide)
+            spans::avx2::blendSolid(d, x1 - x0, color.r, color.g, color.b, color.a);
+        else
+            spans::blendSolid(d, x1 - x0, color.r, color.g, color.b, color.a);
     });
 }
 
@@ -321,7 +352,8 @@ void SoftwareCanvas::drawImage(const Affine& toPixels, std::shared_ptr<const Ima
     record(std::move(cmd));
 }
 
-void SoftwareCanvas::runPicture(const DrawCommand& cmd, int y0, int y1, std::vector<int32_t>& columns) const {
+void SoftwareCanvas::runPicture(const DrawCommand& cmd, int y0, int y1, bool wide,
+                                std::vector<int32_t>& columns) const {
     const RecordedStep& s = cmd.step;
     const Image& img = *s.image;
     const int64_t du = cmd.du, dv = cmd.dv;
@@ -333,14 +365,22 @@ void SoftwareCanvas::runPicture(const DrawCommand& cmd, int y0, int y1, std::vec
     const bool plain = cmd.plain;
     uint8_t* base = _pixels.data();
     const size_t stride = size_t(_w) * 4;
+    auto blend = [&](uint8_t* dst, const uint8_t* texels, int n) {
+        if (wide)
+            spans::avx2::blendTexels(dst, texels, n, tint.r, tint.g, tint.b, opacity, plain);
+        else
+            spans::blendTexels(dst, texels, n, tint.r, tint.g, tint.b, opacity, plain);
+    };
+    // Runs on the picture step in 32 bits there (pictures narrower and lower than 32768 texels).
+    const bool wideGather = wide && img.width < 32768 && img.height < 32768;
     // The first texel of a row, in fixed point; false when the map has run off (a degenerate transform).
     auto rowStart = [&](int y, int x0, int64_t& u, int64_t& v) {
         const double X = x0 + 0.5, Y = y + 0.5;
         const double u0 = cmd.u0 + X * cmd.dux + Y * cmd.duy, v0 = cmd.v0 + X * cmd.dvx + Y * cmd.dvy;
         if (!std::isfinite(u0) || !std::isfinite(v0) || std::fabs(u0) > 1e9 || std::fabs(v0) > 1e9)
             return false;
-        u = int64_t(std::llround(u0 * kFix));
-        v = int64_t(std::llround(v0 * kFix));
+        u = roundToInt64(u0 * kFix);
+        v = roundToInt64(v0 * kFix);
         return true;
     };
     if (cmd.upright) {
@@ -358,8 +398,7 @@ void SoftwareCanvas::runPicture(const DrawCommand& cmd, int y0, int y1, std::vec
             const int64_t first = u >> 16;
             if (du == 65536 && first >= 0 && first + n - 1 <= maxU) {
                 // One texel a pixel: the texel row is blended (or, opaque, copied) straight.
-                spans::blendTexels(dst, texRow + size_t(first) * 4, n, tint.r, tint.g, tint.b, opacity,
-                                   plain);
+                blend(dst, texRow + size_t(first) * 4, n);
                 return;
             }
             if (!haveTable || x0 != tableX0 || x1 != tableX1 || u != tableU) {
@@ -369,38 +408,50 @@ void SoftwareCanvas::runPicture(const DrawCommand& cmd, int y0, int y1, std::vec
                 tableX0 = x0, tableX1 = x1, tableU = u;
                 haveTable = true;
             }
-            spans::blendColumns(dst, texRow, columns.data(), n, tint.r, tint.g, tint.b, opacity, plain);
+            if (wide)
+                spans::avx2::blendColumns(dst, texRow, columns.data(), n, tint.r, tint.g, tint.b, opacity,
+                                          plain);
+            else
+                spans::blendColumns(dst, texRow, columns.data(), n, tint.r, tint.g, tint.b, opacity, plain);
         });
         return;
     }
+    auto onPicture = [maxU, maxV](int64_t u, int64_t v, int64_t uEnd, int64_t vEnd) {
+        return std::min(u, uEnd) >= 0 && (std::max(u, uEnd) >> 16) <= maxU && std::min(v, vEnd) >= 0 &&
+               (std::max(v, vEnd) >> 16) <= maxV;
+    };
     scanRows(cmd, s.clipX0, s.clipX1, y0, y1, [&](int y, int x0, int x1) {
         int64_t u = 0, v = 0;
         if (!rowStart(y, x0, u, v)) return;
+        const int n = x1 - x0;
+        if (wideGather && onPicture(u, v, u + du * (n - 1), v + dv * (n - 1))) {
+            // The whole row stays on the picture (the usual case): gathered and blended eight at a time.
+            spans::avx2::blendRun(base + size_t(y) * stride + size_t(x0) * 4, tex, img.width, int32_t(u),
+                                  int32_t(v), int32_t(du), int32_t(dv), n, tint.r, tint.g, tint.b, opacity,
+                                  plain);
+            return;
+        }
         // Nearest texels are gathered a chunk at a time, then blended four pixels at a time.
         constexpr int kChunk = 64;
         uint32_t texels[kChunk];
         for (int x = x0; x < x1; x += kChunk) {
-            const int n = std::min(kChunk, x1 - x);
-            const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
-            if (std::min(u, uEnd) >= 0 && (std::max(u, uEnd) >> 16) <= maxU && std::min(v, vEnd) >= 0 &&
-                (std::max(v, vEnd) >> 16) <= maxV && n > 1) {
-                // The whole run stays on the picture (the usual case): no clamping.
-                for (int k = 0; k < n; ++k) {
+            const int m = std::min(kChunk, x1 - x);
+            if (m > 1 && onPicture(u, v, u + du * (m - 1), v + dv * (m - 1))) {
+                // The whole run stays on the picture: no clamping.
+                for (int k = 0; k < m; ++k) {
                     const int64_t iu = (u + k * du) >> 16, iv = (v + k * dv) >> 16;
                     std::memcpy(&texels[k], tex + size_t(iv) * rowBytes + size_t(iu) * 4, 4);
                 }
-                u += du * n;
-                v += dv * n;
+                u += du * m;
+                v += dv * m;
             } else {
-                for (int k = 0; k < n; ++k, u += du, v += dv) {
+                for (int k = 0; k < m; ++k, u += du, v += dv) {
                     const int64_t iu = std::clamp<int64_t>(u >> 16, 0, maxU);
                     const int64_t iv = std::clamp<int64_t>(v >> 16, 0, maxV);
                     std::memcpy(&texels[k], tex + size_t(iv) * rowBytes + size_t(iu) * 4, 4);
                 }
             }
-            spans::blendTexels(base + size_t(y) * stride + size_t(x) * 4,
-                               reinterpret_cast<const uint8_t*>(texels), n, tint.r, tint.g, tint.b, opacity,
-                               plain);
+            blend(base + size_t(y) * stride + size_t(x) * 4, reinterpret_cast<const uint8_t*>(texels), m);
         }
     });
 }
@@ -536,16 +587,17 @@ void SoftwareCanvas::flush() const {
                 lists[size_t(fill[size_t(b)]++)] = uint32_t(i);
         }
     }
-    auto run = [this](const DrawCommand& cmd, int y0, int y1, std::vector<int32_t>& scratch) {
+    const bool wide = g_wideLoops && spans::haveAvx2();
+    auto run = [this, wide](const DrawCommand& cmd, int y0, int y1, std::vector<int32_t>& scratch) {
         switch (cmd.step.kind) {
             case RecordedStep::Clear:
                 runClear(cmd, y0, y1);
                 break;
             case RecordedStep::Fill:
-                runFill(cmd, y0, y1);
+                runFill(cmd, y0, y1, wide);
                 break;
             case RecordedStep::Picture:
-                runPicture(cmd, y0, y1, scratch);
+                runPicture(cmd, y0, y1, wide, scratch);
                 break;
         }
     };

@@ -1,0 +1,183 @@
+// The rasteriser's inner loops eight pixels at a time, for processors with AVX2 (chosen when the frame is
+// drawn). Every lane computes what the loops in spans.h compute, so the bytes are the same; runs shorter than
+// eight pixels go to those loops.
+#include "engine/render/src/spans.h"
+
+#if FG_SPANS_AVX2
+#include <immintrin.h>
+
+namespace eng::spans::avx2 {
+namespace {
+#define FG_AVX2 __attribute__((target("avx2")))
+
+FG_AVX2 inline __m256i div255x16(__m256i v) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(v, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+FG_AVX2 inline __m256i load(const void* p) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+FG_AVX2 inline void store(void* p, __m256i v) {
+    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+}
+
+FG_AVX2 inline bool allLanes(__m256i mask) {
+    return _mm256_movemask_epi8(mask) == -1;
+}
+
+// What blending texels needs, set up once per run.
+struct TexelBlend {
+    __m256i tint, rgbMask, alpha255, c255, zero, opaque;
+    bool plain;
+    FG_AVX2 TexelBlend(uint8_t tr, uint8_t tg, uint8_t tb, uint8_t op, bool isPlain)
+        : tint(_mm256_setr_epi16(tr, tg, tb, op, tr, tg, tb, op, tr, tg, tb, op, tr, tg, tb, op)),
+          rgbMask(_mm256_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0)),
+          alpha255(_mm256_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255)),
+          c255(_mm256_set1_epi16(255)),
+          zero(_mm256_setzero_si256()),
+          opaque(_mm256_set1_epi32(255)),
+          plain(isPlain) {}
+
+    // Source over destination for four pixels widened to 16 bits a channel.
+    FG_AVX2 __m256i half(__m256i s, __m256i dst) const {
+        if (!plain) s = div255x16(_mm256_mullo_epi16(s, tint));
+        const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+        const __m256i sc = _mm256_or_si256(_mm256_and_si256(s, rgbMask), alpha255);
+        return div255x16(
+            _mm256_add_epi16(_mm256_mullo_epi16(sc, a), _mm256_mullo_epi16(dst, _mm256_sub_epi16(c255, a))));
+    }
+    // Eight source pixels over the eight at p, into out; false when they stay as they are.
+    FG_AVX2 bool blend(const uint8_t* p, __m256i s, __m256i& out) const {
+        // Untinted: fully transparent source pixels leave the row as it is, opaque ones replace it (blending
+        // would give the same bytes). Tinted runs blend without the tests, whose branches cost more than they
+        // save.
+        if (plain) {
+            const __m256i alpha = _mm256_srli_epi32(s, 24);
+            if (allLanes(_mm256_cmpeq_epi32(alpha, zero))) return false;
+            if (allLanes(_mm256_cmpeq_epi32(alpha, opaque))) {
+                out = s;
+                return true;
+            }
+        }
+        const __m256i px = load(p);
+        const __m256i lo = half(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(px, zero));
+        const __m256i hi = half(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(px, zero));
+        out = _mm256_packus_epi16(lo, hi);
+        return true;
+    }
+    // Blends the run [0, n), n >= 8, fetching eight texels at a time with texels(i) (pixels i .. i + 7). The
+    // last eight are worked out first, from the pixels as they were, and stored last, so that the pixels the
+    // last full step blended get the same bytes again.
+    template <class Fetch>
+    FG_AVX2 void run(uint8_t* d, int n, Fetch&& texels) const {
+        uint8_t* last = d + size_t(n - 8) * 4;
+        __m256i tail = zero, out = zero;
+        const bool tailChanges = (n & 7) != 0 && blend(last, texels(n - 8), tail);
+        for (int i = 0; i + 8 <= n; i += 8) {
+            uint8_t* p = d + size_t(i) * 4;
+            if (blend(p, texels(i), out)) store(p, out);
+        }
+        if (tailChanges) store(last, tail);
+    }
+};
+}  // namespace
+
+FG_AVX2 void blendSolid(uint8_t* d, int n, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (n < 8) {
+        spans::blendSolid(d, n, r, g, b, a);
+        return;
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ia = _mm256_set1_epi16(short(255 - a));
+    const short pr = short(r * a), pg = short(g * a), pb = short(b * a), pa = short(255 * a);
+    const __m256i pre = _mm256_setr_epi16(pr, pg, pb, pa, pr, pg, pb, pa, pr, pg, pb, pa, pr, pg, pb, pa);
+    auto blend8 = [&](const uint8_t* p) FG_AVX2 {
+        const __m256i px = load(p);
+        const __m256i lo =
+            div255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(px, zero), ia), pre));
+        const __m256i hi =
+            div255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(px, zero), ia), pre));
+        return _mm256_packus_epi16(lo, hi);
+    };
+    uint8_t* last = d + size_t(n - 8) * 4;
+    const __m256i tail = blend8(last);  // from the pixels as they were: see TexelBlend::run
+    for (int i = 0; i + 8 <= n; i += 8) {
+        uint8_t* p = d + size_t(i) * 4;
+        store(p, blend8(p));
+    }
+    store(last, tail);
+}
+
+FG_AVX2 void blendTexels(uint8_t* d, const uint8_t* src, int n, uint8_t tr, uint8_t tg, uint8_t tb,
+                         uint8_t op, bool plain) {
+    if (n < 8) {
+        spans::blendTexels(d, src, n, tr, tg, tb, op, plain);
+        return;
+    }
+    const TexelBlend tb8(tr, tg, tb, op, plain);
+    tb8.run(d, n, [src](int i) FG_AVX2 { return load(src + size_t(i) * 4); });
+}
+
+FG_AVX2 void blendColumns(uint8_t* d, const uint8_t* row, const int32_t* columns, int n, uint8_t tr,
+                          uint8_t tg, uint8_t tb, uint8_t op, bool plain) {
+    if (n < 8) {
+        uint8_t texels[8 * 4];
+        for (int k = 0; k < n; ++k) std::memcpy(texels + size_t(k) * 4, row + columns[k], 4);
+        spans::blendTexels(d, texels, n, tr, tg, tb, op, plain);
+        return;
+    }
+    const TexelBlend tb8(tr, tg, tb, op, plain);
+    const int* base = reinterpret_cast<const int*>(row);
+    tb8.run(d, n,
+            [base, columns](int i) FG_AVX2 { return _mm256_i32gather_epi32(base, load(columns + i), 1); });
+}
+
+FG_AVX2 void blendRun(uint8_t* d, const uint8_t* tex, int width, int32_t u, int32_t v, int32_t du, int32_t dv,
+                      int n, uint8_t tr, uint8_t tg, uint8_t tb, uint8_t op, bool plain) {
+    if (n < 8) {
+        uint8_t texels[8 * 4];
+        for (int k = 0; k < n; ++k) {
+            const uint32_t iu = uint32_t(u + k * du) >> 16, iv = uint32_t(v + k * dv) >> 16;
+            std::memcpy(texels + size_t(k) * 4, tex + (size_t(iv) * size_t(width) + iu) * 4, 4);
+        }
+        spans::blendTexels(d, texels, n, tr, tg, tb, op, plain);
+        return;
+    }
+    const TexelBlend tb8(tr, tg, tb, op, plain);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i uLanes =
+        _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+    const __m256i vLanes =
+        _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
+    const __m256i w = _mm256_set1_epi32(width);
+    const int* base = reinterpret_cast<const int*>(tex);
+    tb8.run(d, n, [&](int i) FG_AVX2 {
+        // Texel coordinates of pixels i .. i + 7 (i is a multiple of 8, or the last eight's start).
+        const __m256i uu = _mm256_add_epi32(uLanes, _mm256_set1_epi32(int32_t(uint32_t(du) * uint32_t(i))));
+        const __m256i vv = _mm256_add_epi32(vLanes, _mm256_set1_epi32(int32_t(uint32_t(dv) * uint32_t(i))));
+        const __m256i index =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), w), _mm256_srli_epi32(uu, 16));
+        return _mm256_i32gather_epi32(base, index, 4);
+    });
+}
+
+#undef FG_AVX2
+}  // namespace eng::spans::avx2
+
+namespace eng::spans {
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+}  // namespace eng::spans
+
+#else
+
+namespace eng::spans {
+bool haveAvx2() {
+    return false;
+}
+}  // namespace eng::spans
+
+#endif
