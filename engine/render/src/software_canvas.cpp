@@ -404,13 +404,13 @@ void SoftwareCanvas::runPicture(const DrawCommand& cmd, int y0, int y1, bool wid
             if (!haveTable || x0 != tableX0 || x1 != tableX1 || u != tableU) {
                 columns.resize(size_t(n));
                 for (int k = 0; k < n; ++k)
-                    columns[size_t(k)] = int32_t(std::clamp<int64_t>((u + du * k) >> 16, 0, maxU)) * 4;
+                    columns[size_t(k)] = int32_t(std::clamp<int64_t>((u + du * k) >> 16, 0, maxU));
                 tableX0 = x0, tableX1 = x1, tableU = u;
                 haveTable = true;
             }
             if (wide)
-                spans::avx2::blendColumns(dst, texRow, columns.data(), n, tint.r, tint.g, tint.b, opacity,
-                                          plain);
+                spans::avx2::blendColumns(dst, texRow, img.width, columns.data(), n, tint.r, tint.g, tint.b,
+                                          opacity, plain);
             else
                 spans::blendColumns(dst, texRow, columns.data(), n, tint.r, tint.g, tint.b, opacity, plain);
         });

@@ -124,7 +124,7 @@ inline void blendTexels(uint8_t* d, const uint8_t* src, int n, uint8_t tr, uint8
     }
 }
 
-// Blends n texels of one picture row over d, texel k taken at byte offset columns[k] of the row; tint and
+// Blends n texels of one picture row over d, texel k taken from column columns[k] of the row; tint and
 // opacity as blendTexels.
 inline void blendColumns(uint8_t* d, const uint8_t* row, const int32_t* columns, int n, uint8_t tr,
                          uint8_t tg, uint8_t tb, uint8_t op, bool plain) {
@@ -132,7 +132,7 @@ inline void blendColumns(uint8_t* d, const uint8_t* row, const int32_t* columns,
     uint8_t texels[kChunk * 4];
     for (int x = 0; x < n; x += kChunk) {
         const int m = n - x < kChunk ? n - x : kChunk;
-        for (int k = 0; k < m; ++k) std::memcpy(texels + size_t(k) * 4, row + columns[x + k], 4);
+        for (int k = 0; k < m; ++k) std::memcpy(texels + size_t(k) * 4, row + size_t(columns[x + k]) * 4, 4);
         blendTexels(d + size_t(x) * 4, texels, m, tr, tg, tb, op, plain);
     }
 }
@@ -153,8 +153,9 @@ namespace avx2 {
 void blendSolid(uint8_t* d, int n, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 void blendTexels(uint8_t* d, const uint8_t* src, int n, uint8_t tr, uint8_t tg, uint8_t tb, uint8_t op,
                  bool plain);
-void blendColumns(uint8_t* d, const uint8_t* row, const int32_t* columns, int n, uint8_t tr, uint8_t tg,
-                  uint8_t tb, uint8_t op, bool plain);
+// The row is `width` texels long.
+void blendColumns(uint8_t* d, const uint8_t* row, int width, const int32_t* columns, int n, uint8_t tr,
+                  uint8_t tg, uint8_t tb, uint8_t op, bool plain);
 // Blends n texels of a picture `width` texels wide over d: texel k at column (u + k du) >> 16, row
 // (v + k dv) >> 16 (16.16 fixed point), every one of them on the picture; tint and opacity as blendTexels.
 void blendRun(uint8_t* d, const uint8_t* tex, int width, int32_t u, int32_t v, int32_t du, int32_t dv, int n,

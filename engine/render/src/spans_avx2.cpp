@@ -119,18 +119,30 @@ FG_AVX2 void blendTexels(uint8_t* d, const uint8_t* src, int n, uint8_t tr, uint
     tb8.run(d, n, [src](int i) FG_AVX2 { return load(src + size_t(i) * 4); });
 }
 
-FG_AVX2 void blendColumns(uint8_t* d, const uint8_t* row, const int32_t* columns, int n, uint8_t tr,
-                          uint8_t tg, uint8_t tb, uint8_t op, bool plain) {
+FG_AVX2 void blendColumns(uint8_t* d, const uint8_t* row, int width, const int32_t* columns, int n,
+                          uint8_t tr, uint8_t tg, uint8_t tb, uint8_t op, bool plain) {
     if (n < 8) {
         uint8_t texels[8 * 4];
-        for (int k = 0; k < n; ++k) std::memcpy(texels + size_t(k) * 4, row + columns[k], 4);
+        for (int k = 0; k < n; ++k) std::memcpy(texels + size_t(k) * 4, row + size_t(columns[k]) * 4, 4);
         spans::blendTexels(d, texels, n, tr, tg, tb, op, plain);
         return;
     }
     const TexelBlend tb8(tr, tg, tb, op, plain);
     const int* base = reinterpret_cast<const int*>(row);
-    tb8.run(d, n,
-            [base, columns](int i) FG_AVX2 { return _mm256_i32gather_epi32(base, load(columns + i), 1); });
+    tb8.run(d, n, [base, columns, width](int i) FG_AVX2 {
+        const __m256i index = load(columns + i);
+        // Columns run one way, so eight of them within eight texels (a picture drawn at its size or larger)
+        // come from one load of eight neighbours, picked out in place.
+        const int a = columns[i], b = columns[i + 7];
+        int first = a < b ? a : b;
+        const int spread = a < b ? b - a : a - b;
+        if (spread < 8 && width >= 8) {
+            if (first > width - 8) first = width - 8;
+            const __m256i eight = load(base + first);
+            return _mm256_permutevar8x32_epi32(eight, _mm256_sub_epi32(index, _mm256_set1_epi32(first)));
+        }
+        return _mm256_i32gather_epi32(base, index, 4);
+    });
 }
 
 FG_AVX2 void blendRun(uint8_t* d, const uint8_t* tex, int width, int32_t u, int32_t v, int32_t du, int32_t dv,
