@@ -3,6 +3,8 @@
 // Reported as a share of the 16.67 ms frame budget ("budget%" counter).
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
@@ -164,6 +166,40 @@ BENCHMARK(BM_ScreenTeardown)
     ->Arg(10000)
     ->Arg(30000)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+// Many actions on one node (a screen running every card's delayed call on its layer): `n` delay-and-call
+// sequences ending over one second, a sixtieth of them each frame, then as many again stopped one by one.
+void BM_ManyActionsOnOneNode(benchmark::State& state) {
+    const int n = int(state.range(0));
+    eng::Director& d = eng::Director::get();
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.reset();
+        eng::Scene* scene = eng::Scene::create();
+        d.runWithScene(scene);
+        eng::Layer* layer = eng::Layer::create();
+        scene->addChild(layer);
+        state.ResumeTiming();
+        int called = 0;
+        for (int i = 0; i < n; ++i)
+            layer->runAction(eng::Sequence::create({eng::DelayTime::create(0.5f + float(i % 60) / 60.0f),
+                                                    eng::CallFunc::create([&called] { ++called; })}));
+        for (int f = 0; f < 100; ++f) d.step(kFrame);
+        std::vector<eng::Action*> running;
+        for (int i = 0; i < n; ++i)
+            running.push_back(
+                layer->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.0f, 90.0f))));
+        d.step(kFrame);
+        for (eng::Action* a : running) layer->stopAction(a);
+        benchmark::DoNotOptimize(called);
+    }
+    reportPerNode(state, n);
+    d.reset();
+}
+BENCHMARK(BM_ManyActionsOnOneNode)
+    ->Arg(1000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 }  // namespace

@@ -165,7 +165,7 @@ class Node : public Ref {
     void stopAllActionsByTag(int tag);
     Action* getActionByTag(int tag) const;
     // Actions running (or waiting for their first step) on this node: the game's "busy" test.
-    size_t getNumberOfRunningActions() const { return _actions.size(); }
+    size_t getNumberOfRunningActions() const { return _runningActions; }
 
     // ---- Timers ----
 
@@ -257,6 +257,9 @@ class Node : public Ref {
     friend class InputDispatcher;
 
     void insertChild(Node* child, int z);
+    // Takes a running action off this node's list (its place is left empty until the list is compacted) and
+    // clears its owner; neither stops nor releases it.
+    void detachAction(Action* action);
     void detachChild(Node* child, bool cleanup);
     void setSuspendedRecursive(bool suspended);
 
@@ -281,7 +284,8 @@ class Node : public Ref {
     bool _running = false;
     bool _suspended = false;
 
-    std::vector<Action*> _actions;          // retained
+    std::vector<Action*> _actions;          // retained, in the order run; nullptr where one has left
+    size_t _runningActions = 0;             // the actions in _actions
     int _actionSlot = -1;                   // index in the action manager's target list
     ScheduledTimer* _firstTimer = nullptr;  // the first of this node's timers (the scheduler links the rest)
     std::vector<Ref*> _listeners;           // retained

@@ -219,30 +219,31 @@ void ActionManager::update(double dt, uint64_t frame) {
     std::vector<Action*> batch;
     for (size_t i = 0; i < count; ++i) {
         Node* node = _targets[i];
-        if (!node || node->_actions.empty() || !node->isActive()) continue;
+        if (!node || node->_runningActions == 0 || !node->isActive()) continue;
         RefPtr<Node> keep(node);
         batch = node->_actions;
-        for (Action* a : batch) a->retain();
+        for (Action* a : batch)
+            if (a) a->retain();
         for (Action* a : batch) {
-            if (a->_owner != node || a->_runFrame >= frame) continue;
+            if (!a || a->_owner != node || a->_runFrame >= frame) continue;
             if (!a->isStarted()) a->startWithTarget(node);
             a->step(dt);
             if (a->_owner == node && a->isDone()) {
-                auto it = std::find(node->_actions.begin(), node->_actions.end(), a);
-                if (it != node->_actions.end()) node->_actions.erase(it);
-                a->_owner = nullptr;
+                node->detachAction(a);
                 if (a->isStarted()) a->stop();
                 a->release();
             }
         }
-        for (Action* a : batch) a->release();
+        for (Action* a : batch)
+            if (a) a->release();
     }
     // Drop holes and nodes with nothing left to run.
     size_t out = 0;
     for (size_t i = 0; i < _targets.size(); ++i) {
         Node* n = _targets[i];
         if (!n) continue;
-        if (n->_actions.empty()) {
+        if (n->_runningActions == 0) {
+            n->_actions.clear();
             n->_actionSlot = -1;
             continue;
         }
@@ -250,6 +251,18 @@ void ActionManager::update(double dt, uint64_t frame) {
         _targets[out++] = n;
     }
     _targets.resize(out);
+}
+
+void ActionManager::track(const Action* action) {
+    _running.insert(action);
+}
+
+void ActionManager::forget(const Action* action) {
+    _running.erase(action);
+}
+
+bool ActionManager::isTracked(const Action* action) const {
+    return _running.count(action) != 0;
 }
 
 void ActionManager::clear() {

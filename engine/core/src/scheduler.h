@@ -10,11 +10,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/node.h"
 
 namespace eng {
+
+class Action;
 
 // One timer or per-frame update of a node.
 struct ScheduledTimer {
@@ -84,10 +87,15 @@ class Scheduler {
     int _depth = 0;
 };
 
+// The nodes with running actions, stepped in the order they first ran one, and the set of every running
+// action (so that a node can tell in constant time whether a pointer it is handed is one of its actions).
 class ActionManager {
   public:
     void addTarget(Node* node);
     void removeTarget(Node* node);
+    void track(const Action* action);
+    void forget(const Action* action);
+    bool isTracked(const Action* action) const;
     void update(double dt, uint64_t frame);
     void clear();
     // Actions attached to nodes, for benchmarks and tests.
@@ -95,6 +103,8 @@ class ActionManager {
 
   private:
     std::vector<Node*> _targets;  // insertion order; nullptr holes compacted after update
+    // Running actions; kept through clear(), as nodes outside any scene may still hold theirs.
+    std::unordered_set<const Action*> _running;
 };
 
 }  // namespace eng

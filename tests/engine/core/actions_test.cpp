@@ -181,3 +181,37 @@ TEST_F(Actions, ARepeatOfInstantsRunsAllItsRoundsInTheStepItIsReached) {
     frames(10);
     EXPECT_EQ(calls, 10);
 }
+
+TEST_F(Actions, ManyActionsOnOneNodeStepInTheOrderRunAsOthersEndOrAreStopped) {
+    // 60 endless loggers and 40 one-shot calls interleaved on one node; the calls end in the first step and
+    // every third logger is stopped by hand.
+    std::vector<int> log;
+    std::vector<Action*> loggers;
+    Action* ended = nullptr;
+    for (int i = 0; i < 100; ++i) {
+        if (i % 5 < 2) {
+            Action* call = scene->runAction(CallFunc::create([] {}));
+            if (!ended) ended = call;
+            continue;
+        }
+        const int id = int(loggers.size());
+        loggers.push_back(scene->runAction(RepeatForever::create(Sequence::create(
+            {CallFunc::create([&log, id] { log.push_back(id); }), DelayTime::create(1.0f / 60.0f)}))));
+    }
+    ASSERT_EQ(loggers.size(), 60u);
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 100u);
+    frames(1);
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 60u);
+    scene->stopAction(ended);  // ended and freed last frame: nothing happens
+    for (size_t i = 0; i < loggers.size(); i += 3) scene->stopAction(loggers[i]);
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 40u);
+    log.clear();
+    frames(1);
+    std::vector<int> expected;
+    for (int id = 0; id < 60; ++id)
+        if (id % 3 != 0) expected.push_back(id);
+    EXPECT_EQ(log, expected);
+    scene->stopAllActions();
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(scene->getActionByTag(-1), nullptr);
+}
