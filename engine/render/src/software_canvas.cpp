@@ -20,8 +20,8 @@ constexpr float kPlaceholderFill = 0.3f;
 constexpr float kPlaceholderOutline = 2.0f;
 constexpr float kPlaceholderNameSize = 11.0f;
 constexpr float kPlaceholderMargin = 3.0f;
-// Pictures with at least this many pixels are drawn by several threads.
-constexpr size_t kParallelPixels = 160 * 120;
+// Pictures with at least this many pixels are drawn in bands of rows, by several threads when there are.
+constexpr size_t kBandedPixels = 160 * 120;
 // Below this the name would be unreadable on small frames (pixels).
 constexpr double kPlaceholderNameMinPixels = 9.0;
 
@@ -71,7 +71,7 @@ constexpr size_t kBandBytes = 192 * 1024;
 // ...and at least this many rows, and there are at least this many bands per drawing thread, so that threads
 // that finish early take more.
 constexpr int kMinRowsPerBand = 8;
-constexpr int kBandsPerThread = 4;
+constexpr int kBandsPerThread = 8;
 
 // Works out the rows and edges of the convex quad q (pixel space) under the clip: the rows whose pixel
 // centres may lie inside, and for each side the rows it crosses and its slope. Centres on a shared edge
@@ -107,20 +107,28 @@ template <class F>
 void scanRows(const DrawCommand& cmd, int cx0, int cx1, int y0, int y1, F&& row) {
     y0 = std::max(y0, cmd.rowFirst);
     y1 = std::min(y1, cmd.rowEnd);
-    for (int y = y0; y < y1; ++y) {
-        const double yc = y + 0.5;
-        double xl = 1e300, xr = -1e300;
-        for (const QuadEdge& e : cmd.edges) {
-            // Without branches: which sides a row crosses changes only at the corners' rows.
-            const bool crosses = e.lo <= yc && yc < e.hi;
-            const double x = e.x0 + (yc - e.y0) * e.slope;
-            xl = std::min(xl, crosses ? x : 1e300);
-            xr = std::max(xr, crosses ? x : -1e300);
+    // The spans of a batch of rows are worked out first, in one loop whose rows do not wait for each other,
+    // then drawn.
+    constexpr int kBatch = 32;
+    int spanX0[kBatch], spanX1[kBatch];
+    for (int top = y0; top < y1; top += kBatch) {
+        const int rows = std::min(kBatch, y1 - top);
+        for (int k = 0; k < rows; ++k) {
+            const double yc = top + k + 0.5;
+            double xl = 1e300, xr = -1e300;
+            for (const QuadEdge& e : cmd.edges) {
+                // Without branches: which sides a row crosses changes only at the corners' rows.
+                const bool crosses = e.lo <= yc && yc < e.hi;
+                const double x = e.x0 + (yc - e.y0) * e.slope;
+                xl = std::min(xl, crosses ? x : 1e300);
+                xr = std::max(xr, crosses ? x : -1e300);
+            }
+            const bool any = xl <= xr;
+            spanX0[k] = any ? firstCentreAt(xl, cx0, cx1) : 0;
+            spanX1[k] = any ? firstCentreAt(xr, cx0, cx1) : 0;
         }
-        if (xl > xr) continue;
-        const int x0 = firstCentreAt(xl, cx0, cx1);
-        const int x1 = firstCentreAt(xr, cx0, cx1);
-        if (x0 < x1) row(y, x0, x1);
+        for (int k = 0; k < rows; ++k)
+            if (spanX0[k] < spanX1[k]) row(top + k, spanX0[k], spanX1[k]);
     }
 }
 
@@ -560,7 +568,7 @@ void SoftwareCanvas::flush() const {
     // command is listed once for every band its rows touch, in drawing order.
     const int threads = bandThreads();
     int bands = 1;
-    if (size_t(_w) * size_t(_h) >= kParallelPixels) {
+    if (size_t(_w) * size_t(_h) >= kBandedPixels) {
         const int cacheRows = std::max(kMinRowsPerBand, int(kBandBytes / (size_t(_w) * 4)));
         bands = std::max(_h / cacheRows, threads > 1 ? kBandsPerThread * threads : 1);
         bands = std::clamp(bands, 1, std::max(1, _h / kMinRowsPerBand));
