@@ -101,19 +101,19 @@ void prepareQuad(const P2 (&q)[4], int cx0, int cy0, int cx1, int cy1, DrawComma
     }
 }
 
-// Calls row(y, x0, x1) for every pixel row of [y0, y1) whose pixel centres [x0, x1) lie inside the
-// command's quad, within columns [cx0, cx1).
+// The rows of the command's quad within [y0, y1), a batch at a time: rows(top, count, x0, x1) gets rows
+// top .. top + count - 1, the pixel centres of row top + k inside the quad being columns [x0[k], x1[k])
+// within [cx0, cx1) (empty when x0[k] >= x1[k]). The spans of a batch are worked out in one loop whose rows
+// do not wait for each other, before any is drawn.
+constexpr int kRowBatch = 32;
 template <class F>
-void scanRows(const DrawCommand& cmd, int cx0, int cx1, int y0, int y1, F&& row) {
+void scanRowBatches(const DrawCommand& cmd, int cx0, int cx1, int y0, int y1, F&& rows) {
     y0 = std::max(y0, cmd.rowFirst);
     y1 = std::min(y1, cmd.rowEnd);
-    // The spans of a batch of rows are worked out first, in one loop whose rows do not wait for each other,
-    // then drawn.
-    constexpr int kBatch = 32;
-    int spanX0[kBatch], spanX1[kBatch];
-    for (int top = y0; top < y1; top += kBatch) {
-        const int rows = std::min(kBatch, y1 - top);
-        for (int k = 0; k < rows; ++k) {
+    int spanX0[kRowBatch], spanX1[kRowBatch];
+    for (int top = y0; top < y1; top += kRowBatch) {
+        const int count = std::min(kRowBatch, y1 - top);
+        for (int k = 0; k < count; ++k) {
             const double yc = top + k + 0.5;
             double xl = 1e300, xr = -1e300;
             for (const QuadEdge& e : cmd.edges) {
@@ -127,9 +127,18 @@ void scanRows(const DrawCommand& cmd, int cx0, int cx1, int y0, int y1, F&& row)
             spanX0[k] = any ? firstCentreAt(xl, cx0, cx1) : 0;
             spanX1[k] = any ? firstCentreAt(xr, cx0, cx1) : 0;
         }
-        for (int k = 0; k < rows; ++k)
-            if (spanX0[k] < spanX1[k]) row(top + k, spanX0[k], spanX1[k]);
+        rows(top, count, spanX0, spanX1);
     }
+}
+
+// Calls row(y, x0, x1) for every pixel row of [y0, y1) whose pixel centres [x0, x1) lie inside the
+// command's quad, within columns [cx0, cx1).
+template <class F>
+void scanRows(const DrawCommand& cmd, int cx0, int cx1, int y0, int y1, F&& row) {
+    scanRowBatches(cmd, cx0, cx1, y0, y1, [&](int top, int count, const int* x0, const int* x1) {
+        for (int k = 0; k < count; ++k)
+            if (x0[k] < x1[k]) row(top + k, x0[k], x1[k]);
+    });
 }
 
 void quadCorners(const Affine& m, const Rect& r, P2 (&q)[4]) {
@@ -428,18 +437,9 @@ void SoftwareCanvas::runPicture(const DrawCommand& cmd, int y0, int y1, bool wid
         return std::min(u, uEnd) >= 0 && (std::max(u, uEnd) >> 16) <= maxU && std::min(v, vEnd) >= 0 &&
                (std::max(v, vEnd) >> 16) <= maxV;
     };
-    scanRows(cmd, s.clipX0, s.clipX1, y0, y1, [&](int y, int x0, int x1) {
-        int64_t u = 0, v = 0;
-        if (!rowStart(y, x0, u, v)) return;
-        const int n = x1 - x0;
-        if (wideGather && onPicture(u, v, u + du * (n - 1), v + dv * (n - 1))) {
-            // The whole row stays on the picture (the usual case): gathered and blended eight at a time.
-            spans::avx2::blendRun(base + size_t(y) * stride + size_t(x0) * 4, tex, img.width, int32_t(u),
-                                  int32_t(v), int32_t(du), int32_t(dv), n, tint.r, tint.g, tint.b, opacity,
-                                  plain);
-            return;
-        }
-        // Nearest texels are gathered a chunk at a time, then blended four pixels at a time.
+    // A row drawn a chunk at a time: nearest texels gathered (clamped to the picture where the row runs off
+    // it), then blended.
+    auto chunkedRow = [&](int y, int x0, int x1, int64_t u, int64_t v) {
         constexpr int kChunk = 64;
         uint32_t texels[kChunk];
         for (int x = x0; x < x1; x += kChunk) {
@@ -460,6 +460,25 @@ void SoftwareCanvas::runPicture(const DrawCommand& cmd, int y0, int y1, bool wid
                 }
             }
             blend(base + size_t(y) * stride + size_t(x) * 4, reinterpret_cast<const uint8_t*>(texels), m);
+        }
+    };
+    scanRowBatches(cmd, s.clipX0, s.clipX1, y0, y1, [&](int top, int count, const int* x0, const int* x1) {
+        // The first texels of the batch's rows first, then the rows.
+        int64_t us[kRowBatch], vs[kRowBatch];
+        bool ok[kRowBatch];
+        for (int k = 0; k < count; ++k) ok[k] = x0[k] < x1[k] && rowStart(top + k, x0[k], us[k], vs[k]);
+        for (int k = 0; k < count; ++k) {
+            if (!ok[k]) continue;
+            const int y = top + k, n = x1[k] - x0[k];
+            const int64_t u = us[k], v = vs[k];
+            if (wideGather && onPicture(u, v, u + du * (n - 1), v + dv * (n - 1))) {
+                // The whole row stays on the picture (the usual case): gathered and blended eight at a time.
+                spans::avx2::blendRun(base + size_t(y) * stride + size_t(x0[k]) * 4, tex, img.width,
+                                      int32_t(u), int32_t(v), int32_t(du), int32_t(dv), n, tint.r, tint.g,
+                                      tint.b, opacity, plain);
+                continue;
+            }
+            chunkedRow(y, x0[k], x1[k], u, v);
         }
     });
 }
