@@ -22,6 +22,15 @@ FG_AVX2 inline void store(void* p, __m256i v) {
     _mm256_storeu_si256(static_cast<__m256i*>(p), v);
 }
 
+// Eight texels at the given indices. Eight plain loads: on the processors we measured they are no slower than
+// the gather instruction, and on some they are much faster.
+FG_AVX2 inline __m256i fetch8(const int* base, __m256i index) {
+    alignas(32) int at[8];
+    store(at, index);
+    return _mm256_setr_epi32(base[at[0]], base[at[1]], base[at[2]], base[at[3]], base[at[4]], base[at[5]],
+                             base[at[6]], base[at[7]]);
+}
+
 FG_AVX2 inline bool allLanes(__m256i mask) {
     return _mm256_movemask_epi8(mask) == -1;
 }
@@ -141,7 +150,7 @@ FG_AVX2 void blendColumns(uint8_t* d, const uint8_t* row, int width, const int32
             const __m256i eight = load(base + first);
             return _mm256_permutevar8x32_epi32(eight, _mm256_sub_epi32(index, _mm256_set1_epi32(first)));
         }
-        return _mm256_i32gather_epi32(base, index, 4);
+        return fetch8(base, index);
     });
 }
 
@@ -170,7 +179,7 @@ FG_AVX2 void blendRun(uint8_t* d, const uint8_t* tex, int width, int32_t u, int3
         const __m256i vv = _mm256_add_epi32(vLanes, _mm256_set1_epi32(int32_t(uint32_t(dv) * uint32_t(i))));
         const __m256i index =
             _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), w), _mm256_srli_epi32(uu, 16));
-        return _mm256_i32gather_epi32(base, index, 4);
+        return fetch8(base, index);
     });
 }
 
