@@ -314,7 +314,11 @@ void SoftwareCanvas::runFill(const DrawCommand& cmd, int y0, int y1, bool wide) 
     if (color.a == 255) {
         const uint8_t px[4] = {color.r, color.g, color.b, 255};
         scanRows(cmd, s.clipX0, s.clipX1, y0, y1, [&](int y, int x0, int x1) {
-            spans::fillOpaque(base + size_t(y) * stride + size_t(x0) * 4, x1 - x0, px);
+            uint8_t* d = base + size_t(y) * stride + size_t(x0) * 4;
+            if (wide)
+                spans::avx2::fillOpaque(d, x1 - x0, px);
+            else
+                spans::fillOpaque(d, x1 - x0, px);
         });
         return;
     }

@@ -150,6 +150,7 @@ bool haveAvx2();
 
 namespace avx2 {
 // As the loops above.
+void fillOpaque(uint8_t* d, int n, const uint8_t rgba[4]);
 void blendSolid(uint8_t* d, int n, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 void blendTexels(uint8_t* d, const uint8_t* src, int n, uint8_t tr, uint8_t tg, uint8_t tb, uint8_t op,
                  bool plain);

@@ -92,6 +92,18 @@ struct TexelBlend {
 };
 }  // namespace
 
+FG_AVX2 void fillOpaque(uint8_t* d, int n, const uint8_t rgba[4]) {
+    if (n < 8) {
+        spans::fillOpaque(d, n, rgba);
+        return;
+    }
+    uint32_t px;
+    std::memcpy(&px, rgba, 4);
+    const __m256i v = _mm256_set1_epi32(int(px));
+    for (int i = 0; i + 8 <= n; i += 8) store(d + size_t(i) * 4, v);
+    store(d + size_t(n - 8) * 4, v);  // the last eight, some written twice with the same colour
+}
+
 FG_AVX2 void blendSolid(uint8_t* d, int n, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (n < 8) {
         spans::blendSolid(d, n, r, g, b, a);
