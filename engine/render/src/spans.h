@@ -1,7 +1,8 @@
 #pragma once
 // Private to the renderer: the inner loops of the rasteriser, blending runs of pixels into an RGBA8 row.
-// SSE2 (every x86-64) handles four pixels at a time; other machines use the scalar loop, which gives the
-// same bytes: both compute round(s x a / 255 + d x (255 - a) / 255) per channel.
+// SSE2 (every x86-64) handles four pixels at a time, AVX2 eight (spans_avx2.cpp, where the processor has
+// it); other machines use the scalar loop, which gives the same bytes: all compute
+// round(s x a / 255 + d x (255 - a) / 255) per channel.
 #include <cstdint>
 #include <cstring>
 
