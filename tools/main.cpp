@@ -180,7 +180,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fairground: the game's launch step failed\n");
         return kScriptFailed;
     }
-    if (opt.game > 0) app->openGame(opt.game);
+    // What the command line asks of the game after its launch: globals first, then the game, then the scene.
+    std::string refusal;
+    bool refused = false;
+    for (const fairground::GlobalSetting& g : opt.globals) {
+        refused = !app->setGlobal(g.name, g.index, g.value, refusal);
+        if (refused) break;
+    }
+    if (!refused && opt.game > 0) app->openGame(opt.game);
+    if (!refused && !opt.scene.empty()) refused = !app->openScene(opt.scene, refusal);
+    if (refused) {
+        std::fprintf(stderr, "fairground: %s\n",
+                     refusal.empty() ? "the game refused an option" : refusal.c_str());
+        javaSide.uninstall();
+        window.close();
+        director.reset();
+        return kBadInput;
+    }
     if (!opt.headless && eng::GLView::getCurrent()) window.setTitle(eng::GLView::getCurrent()->getName());
 
     // ---- The frame loop ----

@@ -57,6 +57,24 @@ bool splitPair(const std::string& s, std::string& key, std::string& value) {
     return true;
 }
 
+// NAME=VALUE or NAME[I]=VALUE, I a whole number.
+bool parseGlobal(const std::string& s, GlobalSetting& out) {
+    std::string key;
+    if (!splitPair(s, key, out.value)) return false;
+    const size_t open = key.find('[');
+    if (open == std::string::npos) {
+        out.name = key;
+        out.index = -1;
+        return key.find(']') == std::string::npos;
+    }
+    if (open == 0 || key.back() != ']') return false;
+    uint64_t index = 0;
+    if (!toUnsigned(key.substr(open + 1, key.size() - open - 2), 1000000, index)) return false;
+    out.name = key.substr(0, open);
+    out.index = static_cast<int>(index);
+    return true;
+}
+
 }  // namespace
 
 std::string runnerUsage() {
@@ -83,7 +101,11 @@ Options:
                          true/false as a boolean, anything else as a string. On a fresh store the game's
                          first-run defaults still overwrite their own keys at launch unless "isFirst" is
                          set true as well (--set isFirst=true).
+  --global NAME=VALUE    after the launch, set the integer or boolean game global NAME (repeatable; before
+  --global NAME[I]=VALUE --game and --scene); NAME[I] sets entry I of an array global
   --game N               after the launch, open game N through the game registry
+  --scene NAME           after the launch, open the scene class NAME on its own in place of the first
+                         scene (a scene the game only pushes is pushed over a plain scene)
   --stats                at exit print the frames run and the mean, p99 and max frame time (microseconds)
   --help                 this text
 
@@ -172,6 +194,16 @@ bool parseRunnerOptions(int argc, char** argv, RunnerOptions& out, std::string& 
             std::string key, val;
             if (!splitPair(v, key, val)) return fail("--set expects KEY=VALUE, got '" + v + "'");
             out.storeSets.emplace_back(key, val);
+        } else if (opt == "--global") {
+            if (!value(v)) return false;
+            GlobalSetting g;
+            if (!parseGlobal(v, g))
+                return fail("--global expects NAME=VALUE or NAME[INDEX]=VALUE, got '" + v + "'");
+            out.globals.push_back(g);
+        } else if (opt == "--scene") {
+            if (!value(v)) return false;
+            if (v.empty()) return fail("--scene needs a scene class name");
+            out.scene = v;
         } else if (opt == "--game") {
             if (!value(v)) return false;
             uint64_t n = 0;

@@ -10,6 +10,13 @@
 
 namespace fairground {
 
+// One --global: a game global, an entry of it when index >= 0, and the value as written.
+struct GlobalSetting {
+    std::string name;
+    int index = -1;
+    std::string value;
+};
+
 struct RunnerOptions {
     bool help = false;
     bool headless = false;
@@ -28,6 +35,8 @@ struct RunnerOptions {
     std::map<std::string, std::string> javaAnswers;
     std::vector<std::pair<std::string, std::string>> storeSets;  // in the order given
     int game = 0;                                                // 0: none
+    std::string scene;                                           // "": none
+    std::vector<GlobalSetting> globals;                          // in the order given
     bool stats = false;
 };
 

@@ -8,6 +8,7 @@
 //   applicationDidFinishLaunching()              once, when the window is ready
 //   applicationDidEnterBackground() / applicationWillEnterForeground()   alternating, background first
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 // The app-init entry. The game's start-up defines it; the platform calls it once per process, before
 // anything else of the game runs. It writes one debug line with the tag "main" and creates the game's
@@ -38,6 +39,13 @@ class Application {
 
     // The runner's --game N: open game N after the launch. The default has no game registry (one log line).
     virtual void openGame(int number);
+    // The runner's --scene NAME: open the scene class NAME on its own after the launch. False, with one line
+    // saying why and what is known in `error`, when there is no such class. The default has no scene table.
+    virtual bool openScene(const std::string& name, std::string& error);
+    // The runner's --global NAME=VALUE (index -1) and --global NAME[I]=VALUE: set a game global after the
+    // launch, before --game and --scene. False, with one line saying why and what is known in `error`, for
+    // an unknown name or a bad index or value. The default has no globals to set.
+    virtual bool setGlobal(const std::string& name, int index, const std::string& value, std::string& error);
     // Fills the state dump's "globals" section (an object, empty by default).
     virtual void fillDumpGlobals(nlohmann::json& globals);
 };

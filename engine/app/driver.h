@@ -94,6 +94,9 @@ class TestDriver {
     std::vector<Node*> findBySelector(const std::string& selector) const;
     // The centre of a node's box in world space (design units).
     static Vec2 worldCentre(const Node* node);
+    // Whether a world point lies in the window (0..width x 0..height of the design size, edges included),
+    // where a finger can touch. tap-node and drag-node refuse a node whose centre lies outside.
+    static bool isInWindow(const Vec2& point);
 
     // ---- State ----
 
@@ -101,6 +104,9 @@ class TestDriver {
     std::vector<std::string> sceneStack() const;
     // The state dump (see dump.h).
     nlohmann::json dump() const;
+    // One node and its subtree as the state dump shows it (colour, flip, enabled, particles, skeleton
+    // tracks and slots where they apply; see dump.h); null for nullptr.
+    nlohmann::json describe(const Node* node) const;
     // Writes the dump as pretty JSON; false (one log line) when the file cannot be written.
     bool writeDump(const std::string& path) const;
     // Draws the current frame off-screen at the frame size and saves it as PNG; false (one log line) on

@@ -8,8 +8,9 @@
 //   down ID X Y | move ID X Y | up ID X Y     one raw touch event of finger ID, then one frame
 //   cancel ID                     the touch of finger ID is cancelled, then one frame
 //   tap-node SELECTOR [N]         tap the N-th node (1 = front-most, the default) whose name or picture
-//                                 file is SELECTOR, at its world centre
-//   drag-node SELECTOR X Y SECONDS  drag from that node's world centre to a design point
+//                                 file is SELECTOR, at its world centre; the line fails when that centre
+//                                 lies outside the window (a node parked out of view)
+//   drag-node SELECTOR X Y SECONDS  drag from that node's world centre to a design point (the same rule)
 //   back                          the Back key is released (one frame)
 //   background | foreground       the app leaves or regains the screen (no frame)
 //   reward loaded|failed|earned   the advertising SDK's rewarded-video callback, fired from a second thread

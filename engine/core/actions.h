@@ -55,12 +55,13 @@ class JumpBy : public ActionInterval {
     int _jumps = 1;
 };
 
-// Jumps to a position (the offset is read when it starts).
+// Jumps to a position (the offset is read when it starts) and ends exactly on it.
 class JumpTo : public JumpBy {
   public:
     static JumpTo* create(float duration, const Vec2& position, float height, int jumps);
     Action* clone() const override;
     void startWithTarget(Node* target) override;
+    void update(float t) override;
 
   private:
     explicit JumpTo(double d) : JumpBy(d) {}
@@ -97,7 +98,7 @@ class ScaleBy : public ScaleTo {
     float _byX = 1, _byY = 1;
 };
 
-// Rotates to an angle the short way round (degrees).
+// Rotates to an angle the short way round (degrees) and ends exactly on the angle given.
 class RotateTo : public ActionInterval {
   public:
     static RotateTo* create(float duration, float degrees);

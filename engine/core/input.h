@@ -27,7 +27,8 @@ struct Touch {
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 // A one-by-one touch listener. onBegan returns true to claim the touch: every claimer gets that touch's
-// moves and end. A swallowing listener that claims hides the touch from the listeners behind it.
+// moves and end (its cancel instead when the touch ends while input is off). A swallowing listener that
+// claims hides the touch from the listeners behind it.
 class TouchListener : public Ref {
   public:
     static TouchListener* create();
@@ -108,8 +109,10 @@ class InputDispatcher {
     void keyPress(KeyCode key);
     void keyRelease(KeyCode key);
 
-    // The single global input switch. While off, no touch or key event reaches anyone (dropped, not queued),
-    // but claims are kept: a touch claimed before goes on reaching its claimers afterwards.
+    // The single global input switch. While off, no touch begin or move and no key event reaches anyone
+    // (dropped, not queued), but claims are kept: a touch claimed before goes on reaching its claimers
+    // afterwards. A claimed touch that ends while the switch is off (or a transition runs) reaches its
+    // claimers as a cancel, never as an end.
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
 

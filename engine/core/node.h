@@ -25,11 +25,44 @@ struct Touch;
 // same.
 constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
 
+// One track of a skeleton as the state dump shows it.
+struct SkeletonTrackInfo {
+    struct Entry {
+        std::string animation;
+        bool loop = false;
+    };
+    Entry current;              // animation "" when nothing plays on the track
+    std::vector<Entry> queued;  // next first
+};
+
+// A skeleton's animation state as the state dump shows it.
+struct SkeletonInfo {
+    float timeScale = 1.0f;
+    std::vector<SkeletonTrackInfo> tracks;                  // by track index, from 0
+    std::vector<std::pair<std::string, float>> slotAlphas;  // every slot in draw order, alpha 0..1
+};
+
 // What a node shows, for the state dump and tests (filled by the node types that have it).
 struct NodeInfo {
-    std::string picture;           // picture file shown ("" when none)
-    std::string text;              // text shown by labels
-    std::optional<float> percent;  // progress bars: 0..100
+    std::string picture;                  // picture file shown ("" when none)
+    std::string text;                     // text shown by labels
+    std::optional<float> percent;         // progress bars: 0..100
+    std::optional<bool> flippedX;         // sprites and image buttons
+    std::optional<bool> flippedY;         // sprites
+    std::optional<bool> enabled;          // image buttons, menus and menu items
+    std::optional<bool> particlesActive;  // particle systems: emitting now
+    std::optional<size_t> particleCount;  // particle systems: live particles
+    std::optional<SkeletonInfo> skeleton;
+};
+
+// How a node bends what its children draw (a grid effect), for the renderer; nothing's position or box
+// changes. The area (the node's own space, design units) is cut into columns x rows cells; offsets holds the
+// displacement of each of the (columns + 1) x (rows + 1) vertices, in the node's space, row by row from the
+// bottom left (vertex (i, j) at index j * (columns + 1) + i). Content outside the area is not bent.
+struct GridWarp {
+    Rect area;
+    int columns = 0, rows = 0;
+    std::vector<Vec2> offsets;
 };
 
 class Node : public Ref {
@@ -240,6 +273,12 @@ class Node : public Ref {
     virtual void draw(Canvas& canvas, const Affine& toWorld);
     // A node that clips its children to its content rectangle (the scroll view) answers true.
     virtual bool clipsChildren() const { return false; }
+    // A node whose children are drawn bent now (a grid node running a wave) answers true and, when `warp` is
+    // given, fills it in. The renderer asks every frame it draws.
+    virtual bool gridWarp(GridWarp* warp) const {
+        (void)warp;
+        return false;
+    }
     // What the node shows, for the state dump.
     virtual void inspect(NodeInfo& info) const;
     // The node's class name without namespace ("Sprite", "QV_Coin_Earn").

@@ -71,6 +71,13 @@ class ParticleSystem : public Node {
     // Live particles.
     size_t getParticleCount() const { return _particles.size(); }
 
+    // With this on, the system takes itself out of its parent (with cleanup) once an emission of finite
+    // duration has run out by itself and its last particle has died: a burst that is made and forgotten
+    // does not stay in the tree. An endless system never does; nor does one stopped by stopSystem(). Off by
+    // default.
+    void setAutoRemoveOnFinish(bool remove) { _autoRemove = remove; }
+    bool isAutoRemoveOnFinish() const { return _autoRemove; }
+
     // Seconds of emission from the last (re)start; -1 = endless.
     void setDuration(float seconds) { _settings.duration = seconds; }
     float getDuration() const { return _settings.duration; }
@@ -92,7 +99,7 @@ class ParticleSystem : public Node {
     void update(float dt) override;
     // Draws the live particles as a few small squares of their colour.
     void draw(Canvas& canvas, const Affine& toWorld) override;
-    // picture = the particle file name.
+    // picture = the particle file name; the active flag and the live count.
     void inspect(NodeInfo& info) const override;
 
   private:
@@ -115,6 +122,8 @@ class ParticleSystem : public Node {
     std::string _file;
     bool _loaded = false;
     bool _emitting = false;
+    bool _ranOut = false;  // the last emission ended at its duration
+    bool _autoRemove = false;
     float _elapsed = 0.0f;
     float _emitCounter = 0.0f;
     ParticlePositionType _positionType = ParticlePositionType::Free;

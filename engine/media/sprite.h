@@ -29,6 +29,7 @@ class Sprite : public Node {
     bool isFlippedY() const { return _flippedY; }
 
     void draw(Canvas& canvas, const Affine& toWorld) override;
+    // picture = the texture; flippedX and flippedY.
     void inspect(NodeInfo& info) const override;
 
   protected:

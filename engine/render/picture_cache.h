@@ -1,7 +1,13 @@
 #pragma once
 // Picture sizes and pixels by file name. A picture's size comes from the PNG in an asset folder, else from
-// the placeholder pack's size table "picture_sizes.json", else a default size (one log line per unknown
-// name), so every sprite has a box whether or not the art is on the machine.
+// the size files of the placeholder pack, else a default size (one log line per unknown name), so every
+// sprite has a box whether or not the art is on the machine.
+//
+// Size files: every "sizes/*.json" of every asset folder (one file per screen family, "sizes/shell.json",
+// "sizes/navigation.json", ...) and a "picture_sizes.json" at an asset folder's root, all read together at
+// the first lookup: asset folders in search order, in each the root file first, then the sizes/ files in
+// name order. A picture that two files give different sizes keeps the first and is reported (one log line,
+// and sizeTableProblems()).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,8 +34,9 @@ class PictureCache {
   public:
     // The size given to a picture that is neither an asset file nor in the size table (design units).
     static constexpr float kDefaultSide = 100.0f;
-    // The size table's asset name.
+    // The size file at an asset folder's root, and the folder of the per-family size files.
     static constexpr const char* kSizeTableName = "picture_sizes.json";
+    static constexpr const char* kSizeFolder = "sizes";
 
     // The process-wide cache.
     static PictureCache& get();
@@ -42,8 +49,13 @@ class PictureCache {
     const Image* pixelsOf(const std::string& name);
     // The same pixels shared, so a frame that is still being drawn keeps them past reset().
     std::shared_ptr<const Image> sharedPixelsOf(const std::string& name);
-    // Whether the size table holds the name (tests and tools).
+    // Whether the size files hold the name (tests and tools).
     bool inSizeTable(const std::string& name);
+    // The size file that gave the name its size (its full path), "" when none did.
+    std::string sizeFileOf(const std::string& name);
+    // What was wrong with the size files, one line each: an unreadable or malformed file, bad entries, a
+    // picture given two different sizes. Empty when all is well.
+    const std::vector<std::string>& sizeTableProblems();
 
     // Forgets every picture and reads the size table again on next use (tests, new asset folders).
     void reset();
@@ -59,10 +71,16 @@ class PictureCache {
     };
     Entry& entryFor(const std::string& name);
     void loadSizeTable();
+    void loadSizeFile(const std::string& path);
     const Size* tableSize(const std::string& name) const;
 
     std::unordered_map<std::string, Entry> _entries;
-    std::unordered_map<std::string, Size> _table;
+    struct TableEntry {
+        Size size;
+        std::string file;
+    };
+    std::unordered_map<std::string, TableEntry> _table;
+    std::vector<std::string> _tableProblems;
     bool _tableLoaded = false;
 };
 

@@ -11,7 +11,9 @@ class Node;
 
 // Draws a scene (or any subtree) back to front: draw order as collectDrawOrder gives it, hidden subtrees left
 // out; a node whose clipsChildren() is true draws itself, then its children clipped to its content box (they
-// are drawn over it, whatever their z). Each node draws with node->getNodeToWorldTransform().
+// are drawn over it, whatever their z); a node whose gridWarp() answers true draws its children the same way,
+// through its bend (each piece moved by the displacement of the grid under it). Each node draws with
+// node->getNodeToWorldTransform().
 void drawScene(Node* scene, Canvas& canvas);
 // One frame as the window shows it: black, the director's scene to draw, and the black overlay of a
 // transition (alpha getTransitionFade()).

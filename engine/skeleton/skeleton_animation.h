@@ -151,7 +151,8 @@ class SkeletonAnimation : public Node {
     void update(float dt) override;
     // Draws the box outline with the name of track 0's animation, faded by the node's opacity.
     void draw(Canvas& canvas, const Affine& toWorld) override;
-    // picture = the JSON file name, text = track 0's animation.
+    // picture = the JSON file name, text = track 0's animation; the time scale, every track's current and
+    // queued animations with their loop flags, and every slot's alpha.
     void inspect(NodeInfo& info) const override;
 
   private:

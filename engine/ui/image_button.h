@@ -65,7 +65,7 @@ class ImageButton : public Widget {
     bool isTrackingTouch(int touchId) const override { return _tracking && _touchId == touchId; }
 
     void draw(Canvas& canvas, const Affine& toWorld) override;
-    // picture = the current picture.
+    // picture = the current picture; flippedX; enabled.
     void inspect(NodeInfo& info) const override;
 
   protected:

@@ -48,7 +48,7 @@ class MenuItemImage : public Node {
     void activate();
 
     void draw(Canvas& canvas, const Affine& toWorld) override;
-    // picture = the current picture.
+    // picture = the current picture; enabled.
     void inspect(NodeInfo& info) const override;
 
   private:
@@ -81,6 +81,8 @@ class Menu : public Widget {
 
     void cancelTouch() override;
     bool isTrackingTouch(int touchId) const override { return _held && _touchId == touchId; }
+    // enabled.
+    void inspect(NodeInfo& info) const override;
 
   protected:
     bool onTouchBegan(Touch* touch) override;

@@ -12,27 +12,15 @@
 #include "game/app/CharacterSkeleCache.h"
 #include "game/app/Globals.h"
 #include "game/app/LevelRegistry.h"
+#include "game/app/SceneTable.h"
 #include "game/navigation/OWBLoadingScreen.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/ScreenHelpers.h"
 
 namespace {
 
 // The one delegate of the run; storing a new one deletes the one before.
 std::unique_ptr<AppDelegate> g_delegate;
-
-void flushStore() {
-    eng::KeyValueStore::get().flush();
-}
-
-void writeBool(const std::string& key, bool value) {
-    eng::KeyValueStore::get().setBoolForKey(key, value);
-    flushStore();
-}
-
-void writeInt(const std::string& key, int value) {
-    eng::KeyValueStore::get().setIntegerForKey(key, value);
-    flushStore();
-}
 
 std::string numbered(const char* pattern, int n) {
     return pattern + std::to_string(n);
@@ -40,7 +28,7 @@ std::string numbered(const char* pattern, int n) {
 
 }  // namespace
 
-void appInit() {
+void AppDelegate::createDelegate() {
     ENG_LOGD("main", "appInit: starting the fairground");
     Zorbix::registerNatives();
     // The new delegate registers itself as the application before the old one is deleted.
@@ -110,6 +98,17 @@ void AppDelegate::openGame(int number) {
     if (eng::Scene* scene = createLevelScene(number)) eng::Director::get().replaceScene(scene);
 }
 
+bool AppDelegate::openScene(const std::string& name, std::string& error) {
+    if (openSceneClass(name)) return true;
+    error = "no scene class named '" + name + "'; known: " + sceneClassNames();
+    return false;
+}
+
+bool AppDelegate::setGlobal(const std::string& name, int index, const std::string& value,
+                            std::string& error) {
+    return setGlobalByName(name, index, value, error);
+}
+
 void AppDelegate::fillDumpGlobals(nlohmann::json& globals) {
     dumpGlobals(globals);
     globals["firstScene"] = firstSceneName();
@@ -143,13 +142,13 @@ const char* AppDelegate::firstSceneName() {
 }
 
 void AppDelegate::writeFirstRunDefaults() {
-    writeBool("First_Time_Use", false);
-    for (int n = 1; n <= 2; ++n) writeInt(numbered("islevel", n), 1);
-    for (int n = 3; n <= 15; ++n) writeInt(numbered("islevel", n), 0);
-    for (int n = 1; n <= 4; ++n) writeBool(numbered("FoodItemUnlock", n), false);
-    writeInt("TotalCoin", 0);
-    writeBool("isFirst", true);
-    for (int n = 1; n <= 15; ++n) writeBool(numbered("isOpenRate", n), false);
+    storeBool("First_Time_Use", false);
+    for (int n = 1; n <= 2; ++n) storeInteger(numbered("islevel", n), 1);
+    for (int n = 3; n <= 15; ++n) storeInteger(numbered("islevel", n), 0);
+    for (int n = 1; n <= 4; ++n) storeBool(numbered("FoodItemUnlock", n), false);
+    storeInteger("TotalCoin", 0);
+    storeBool("isFirst", true);
+    for (int n = 1; n <= 15; ++n) storeBool(numbered("isOpenRate", n), false);
 }
 
 void AppDelegate::loadStoredProgress() {

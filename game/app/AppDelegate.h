@@ -1,7 +1,7 @@
 #pragma once
 // The game's application delegate: answers the platform's start-up, background and foreground steps. The
-// launch step is the one place where the whole app is configured. appInit() (engine/app/application.h) is
-// defined with it and creates the one delegate of the run.
+// launch step is the one place where the whole app is configured. The game's appInit() (game/registry) fills
+// the scene table and then calls createDelegate.
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
@@ -18,6 +18,10 @@ class AppDelegate : public eng::Application {
     AppDelegate() = default;
     ~AppDelegate() override = default;
 
+    // The shell's part of app-init: one debug line (tag "main"), the advertising SDK's natives, and a new
+    // delegate in the one static owner of the run (deleting the one it held before).
+    static void createDelegate();
+
     // Asks for RGBA 8-8-8-8, depth 24, stencil 8, no multisampling.
     void initGLContextAttrs() override;
     // Configures view, frame interval, music, device profile, skeleton cache, first-run defaults and stored
@@ -29,6 +33,10 @@ class AppDelegate : public eng::Application {
     void applicationWillEnterForeground() override;
     // The runner's --game N: sets which_level and replaces the running scene with game N when it exists.
     void openGame(int number) override;
+    // The runner's --scene NAME: the class from the scene table, on its own (SceneTable.h).
+    bool openScene(const std::string& name, std::string& error) override;
+    // The runner's --global: the game's integer and boolean globals by name (Globals.h).
+    bool setGlobal(const std::string& name, int index, const std::string& value, std::string& error) override;
     // The game's globals for the state dump.
     void fillDumpGlobals(nlohmann::json& globals) override;
 

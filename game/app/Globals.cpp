@@ -1,8 +1,13 @@
 #include "game/app/Globals.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/skeleton/skeleton_animation.h"
+#include "game/shared/CoinCount.h"
 
 int which_level = 1;
 const int MaxLevel = 15;
@@ -190,6 +195,7 @@ void resetGlobals() {
     level_for_IG_Counter = 0;
     which_fruit_fridge = 0;
     CharacterSkeleRendererCache.clear();
+    resetCoinCount();
 #define FG_RESET_POINTER(Type, name) name = nullptr;
     FG_LAYER_POINTERS(FG_RESET_POINTER)
 #undef FG_RESET_POINTER
@@ -244,4 +250,121 @@ void dumpGlobals(nlohmann::json& out) {
     FG_LAYER_POINTERS(FG_DUMP_POINTER)
 #undef FG_DUMP_POINTER
     out["layerPointers"] = std::move(layers);
+}
+
+namespace {
+
+// One global the runner may set: a plain int or bool, or entries first..last of an array of them.
+struct SettableGlobal {
+    const char* name;
+    int* intValue;
+    bool* boolValue;
+    int first = -1, last = -1;  // -1: not an array
+};
+
+const std::vector<SettableGlobal>& settableGlobals() {
+    static const std::vector<SettableGlobal> globals = {
+        {"which_level", &which_level, nullptr},
+        {"how_open", &how_open, nullptr},
+        {"ad_upside", nullptr, &ad_upside},
+        {"isMusic", &isMusic, nullptr},
+        {"isVocal", &isVocal, nullptr},
+        {"isExitPopupVisible", nullptr, &isExitPopupVisible},
+        {"isIphon5", nullptr, &isIphon5},
+        {"I5Width", &I5Width, nullptr},
+        {"TotalCoin", &TotalCoin, nullptr},
+        {"TargetValue", &TargetValue, nullptr},
+        {"LevelValue", LevelValue, nullptr, 1, 15},
+        {"islevelOpen", islevelOpen, nullptr, 1, 15},
+        {"FoodItemUnlock", nullptr, FoodItemUnlock, 1, 4},
+        {"BallThrowLevelNo", &BallThrowLevelNo, nullptr},
+        {"IsEndlessBallThrow", &IsEndlessBallThrow, nullptr},
+        {"isDaily_Popup", &isDaily_Popup, nullptr},
+        {"RateUsManage", nullptr, &RateUsManage},
+        {"is_from_main", nullptr, &is_from_main},
+        {"isFirstLoding", nullptr, &isFirstLoding},
+        {"FoodId", &FoodId, nullptr},
+        {"FoodTaskCount", &FoodTaskCount, nullptr},
+        {"VagitableCutCount", &VagitableCutCount, nullptr},
+        {"WhichVagitable", &WhichVagitable, nullptr},
+        {"PlateId", PlateId, nullptr, 1, 3},
+        {"QV_IceCream_Cone_MainTain", QV_IceCream_Cone_MainTain, nullptr, 0, 9},
+        {"level_for_IG_Counter", &level_for_IG_Counter, nullptr},
+        {"which_fruit_fridge", &which_fruit_fridge, nullptr},
+    };
+    return globals;
+}
+
+std::string describe(const SettableGlobal& g) {
+    std::string text = g.name;
+    if (g.first >= 0) text += "[" + std::to_string(g.first) + ".." + std::to_string(g.last) + "]";
+    return text + (g.intValue ? " (int)" : " (bool)");
+}
+
+bool parseInt(const std::string& text, int& out) {
+    if (text.empty() || text.find_first_of(" \t") != std::string::npos) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size() || v < INT_MIN || v > INT_MAX) return false;
+    out = int(v);
+    return true;
+}
+
+bool parseBool(const std::string& text, bool& out) {
+    if (text == "true" || text == "1") {
+        out = true;
+        return true;
+    }
+    if (text == "false" || text == "0") {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string settableGlobalNames() {
+    std::string names;
+    for (const SettableGlobal& g : settableGlobals()) names += (names.empty() ? "" : ", ") + describe(g);
+    return names;
+}
+
+bool setGlobalByName(const std::string& name, int index, const std::string& value, std::string& error) {
+    const std::string known = "; known: " + settableGlobalNames();
+    const SettableGlobal* global = nullptr;
+    for (const SettableGlobal& g : settableGlobals())
+        if (name == g.name) global = &g;
+    if (!global) {
+        error = "no game global named '" + name + "'" + known;
+        return false;
+    }
+    const bool array = global->first >= 0;
+    if (array && (index < global->first || index > global->last)) {
+        error = describe(*global) + " needs an index from " + std::to_string(global->first) + " to " +
+                std::to_string(global->last) + (index < 0 ? "" : ", got " + std::to_string(index)) + known;
+        return false;
+    }
+    if (!array && index >= 0) {
+        error = describe(*global) + " is not an array, so it takes no index" + known;
+        return false;
+    }
+    const size_t entry = array ? size_t(index) : 0;
+    if (global->intValue) {
+        int v = 0;
+        if (!parseInt(value, v)) {
+            error = describe(*global) + " expects a whole number, got '" + value + "'" + known;
+            return false;
+        }
+        global->intValue[entry] = v;
+    } else {
+        bool v = false;
+        if (!parseBool(value, v)) {
+            error = describe(*global) + " expects true, false, 1 or 0, got '" + value + "'" + known;
+            return false;
+        }
+        global->boolValue[entry] = v;
+    }
+    return true;
 }

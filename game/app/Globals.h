@@ -205,8 +205,18 @@ extern DailyChallenge* DC;
 
 // ---- Whole-state operations ----
 
-// Puts every variable above back to its value at process start and empties the skeleton cache (tests
-// simulating a new start of the app).
+// Puts every variable above back to its value at process start, empties the skeleton cache and starts the
+// coin count (CoinCount.h) again (tests simulating a new start of the app).
 void resetGlobals();
 // Writes the globals into the state dump's "globals" object.
 void dumpGlobals(nlohmann::json& out);
+
+// ---- Setting a global by name (the runner's --global) ----
+
+// Sets the integer or boolean global `name` from `value`; `index` picks the entry of an array global (-1 for
+// a plain one). An integer is decimal digits with an optional sign; a boolean is true, false, 1 or 0. False,
+// changing nothing, with one line naming the fault and listing what is known in `error`, for an unknown
+// name, a missing, stray or out-of-range index, or a bad value. The arrays take the entries the game uses.
+bool setGlobalByName(const std::string& name, int index, const std::string& value, std::string& error);
+// What setGlobalByName knows: "which_level (int), ..., LevelValue[1..15] (int), ...".
+std::string settableGlobalNames();

@@ -1,9 +1,7 @@
 #include "game/app/LevelRegistry.h"
 
 #include "engine/base/log.h"
-
-// Each game's scene header is included here and its factory entered in the table below once the game's
-// scene exists, for example `&CottonCandy_View::createScene` for game 1.
+#include "game/app/SceneTable.h"
 
 namespace {
 
@@ -25,6 +23,10 @@ std::array<LevelEntry, 15> kLevels = {{
     {15, "car race", "RZ_Car_Racing_View", nullptr},
 }};
 
+bool known(int number) {
+    return number >= 1 && number <= int(kLevels.size());
+}
+
 }  // namespace
 
 const std::array<LevelEntry, 15>& levelTable() {
@@ -32,23 +34,29 @@ const std::array<LevelEntry, 15>& levelTable() {
 }
 
 LevelSceneFactory setLevelFactory(int number, LevelSceneFactory factory) {
-    if (number < 1 || number > int(kLevels.size())) return nullptr;
-    LevelSceneFactory before = kLevels[size_t(number - 1)].factory;
-    kLevels[size_t(number - 1)].factory = factory;
+    if (!known(number)) return nullptr;
+    LevelSceneFactory before = kLevels[size_t(number - 1)].standIn;
+    kLevels[size_t(number - 1)].standIn = factory;
     return before;
 }
 
+LevelSceneFactory levelFactory(int number) {
+    if (!known(number)) return nullptr;
+    const LevelEntry& entry = kLevels[size_t(number - 1)];
+    if (entry.standIn) return entry.standIn;
+    const SceneClass* c = findSceneClass(entry.sceneClass);
+    return c ? c->factory : nullptr;
+}
+
 eng::Scene* createLevelScene(int number) {
-    if (number < 1 || number > int(kLevels.size())) {
+    if (!known(number)) {
         ENG_LOGW("registry", "game %d does not exist (games are numbered 1 to %d); nothing opens", number,
                  int(kLevels.size()));
         return nullptr;
     }
+    if (LevelSceneFactory factory = levelFactory(number)) return factory();
     const LevelEntry& entry = kLevels[size_t(number - 1)];
-    if (!entry.factory) {
-        ENG_LOGW("registry", "game %d (%s, %s) is not built yet; nothing opens", number, entry.game,
-                 entry.sceneClass);
-        return nullptr;
-    }
-    return entry.factory();
+    ENG_LOGW("registry", "game %d (%s, %s) is not built yet; nothing opens", number, entry.game,
+             entry.sceneClass);
+    return nullptr;
 }

@@ -11,9 +11,9 @@
 #include "engine/store/store.h"
 #include "engine/ui/menu.h"
 #include "game/app/Globals.h"
-#include "game/navigation/NavigationHelpers.h"
 #include "game/platform/Zorbix.h"
 #include "game/shared/CoinManage.h"
+#include "game/shared/ScreenHelpers.h"
 #include "game/shared/SpriteHelpers.h"
 
 namespace {
@@ -69,9 +69,7 @@ DailyChallenge::~DailyChallenge() {
 }
 
 eng::Scene* DailyChallenge::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (DailyChallenge* layer = eng::create<DailyChallenge>()) scene->addChild(layer, 0);
-    return scene;
+    return sceneWith<DailyChallenge>();
 }
 
 bool DailyChallenge::init() {
@@ -105,9 +103,7 @@ void DailyChallenge::UpdateDailyChallengePreferences() {
     const eng::Date today = eng::Calendar::get().today();
 
     if (store().getStringForKey("firstDate", "").empty()) {
-        store().setStringForKey("firstDate",
-                                formatText("%02d/%02d/%04d", today.day, today.month, today.year));
-        store().flush();
+        storeString("firstDate", formatText("%02d/%02d/%04d", today.day, today.month, today.year));
         storeInteger("FirstDay", today.day);
         storeInteger("FirstMonth", today.month);
         storeInteger("FirstYear", today.year);
@@ -293,32 +289,4 @@ void DailyChallenge::onTouchesMoved(eng::Touch* touch) {
 
 void DailyChallenge::onTouchesEnded(eng::Touch* touch) {
     _lastTouch = convertTouchToNodeSpace(touch);
-}
-
-void DailyChallenge::KeyBackOn() {
-    setKeyboardEnabled(true);
-}
-
-void DailyChallenge::appriciation() {
-    playPraiseVoice();
-}
-
-void DailyChallenge::wrong_appriciation() {
-    playTryAgainVoice();
-}
-
-void DailyChallenge::Touch_Enable() {
-    setInputEnabled(true);
-}
-
-void DailyChallenge::Touch_Disable() {
-    setInputEnabled(false);
-}
-
-void DailyChallenge::Tap_Sound() {
-    playTapSound();
-}
-
-void DailyChallenge::menuCloseCallback(eng::Ref*) {
-    eng::Director::get().end();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/image_button.h"
+#include "game/shared/ScreenBase.h"
 
 namespace eng {
 class Label;
@@ -22,7 +23,7 @@ struct Touch;
 
 class CoinManage;
 
-class DailyChallenge : public eng::Layer {
+class DailyChallenge : public ScreenBase {
   public:
     // Days in the streak and the coins of each day.
     static constexpr int kDays = 7;
@@ -61,15 +62,6 @@ class DailyChallenge : public eng::Layer {
     void ExitPopup();
     // The backdrop's action: nothing.
     void BGAction();
-
-    // Offered: Back-key delivery, voices, the tap sound, the input switch, ending the director.
-    void KeyBackOn();
-    void appriciation();
-    void wrong_appriciation();
-    void Touch_Enable();
-    void Touch_Disable();
-    void Tap_Sound();
-    void menuCloseCallback(eng::Ref* sender);
 
     // The day whose card is highlighted (1 to 7), 0 when no popup was shown.
     int getDayShown() const { return _dayShown; }

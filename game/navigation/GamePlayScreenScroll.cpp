@@ -6,8 +6,8 @@
 #include "engine/core/input.h"
 #include "engine/media/sprite.h"
 #include "game/app/Globals.h"
-#include "game/navigation/NavigationHelpers.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/ScreenHelpers.h"
 
 namespace {
 
@@ -19,9 +19,7 @@ eng::Action* pulseForever(float to) {
 }  // namespace
 
 eng::Scene* GamePlayScreenScroll::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (GamePlayScreenScroll* layer = eng::create<GamePlayScreenScroll>()) scene->addChild(layer, 0);
-    return scene;
+    return sceneWith<GamePlayScreenScroll>();
 }
 
 bool GamePlayScreenScroll::init() {

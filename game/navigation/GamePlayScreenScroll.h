@@ -6,6 +6,7 @@
 #include "engine/ui/image_button.h"
 #include "engine/ui/scroll_view.h"
 #include "game/shared/LevelListScroll.h"
+#include "game/shared/ScreenBase.h"
 
 namespace eng {
 class Ref;
@@ -13,7 +14,7 @@ class Sprite;
 struct Touch;
 }  // namespace eng
 
-class GamePlayScreenScroll : public eng::Layer {
+class GamePlayScreenScroll : public ScreenBase {
   public:
     // Seconds More waits before it answers again.
     static constexpr float kMoreCooldown = 1.0f;

@@ -3,13 +3,11 @@
 #include "engine/core/actions.h"
 #include "engine/core/input.h"
 #include "engine/media/sprite.h"
-#include "game/navigation/NavigationHelpers.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/ScreenHelpers.h"
 
 eng::Scene* LevelScreenScroll::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (LevelScreenScroll* layer = eng::create<LevelScreenScroll>()) scene->addChild(layer, 0);
-    return scene;
+    return sceneWith<LevelScreenScroll>();
 }
 
 bool LevelScreenScroll::init() {

@@ -6,6 +6,7 @@
 #include "engine/ui/image_button.h"
 #include "engine/ui/scroll_view.h"
 #include "game/shared/LevelListScroll.h"
+#include "game/shared/ScreenBase.h"
 
 namespace eng {
 class Ref;
@@ -13,7 +14,7 @@ class Sprite;
 struct Touch;
 }  // namespace eng
 
-class LevelScreenScroll : public eng::Layer {
+class LevelScreenScroll : public ScreenBase {
   public:
     // Seconds before the glide to the top starts, and its length.
     static constexpr float kGlideDelay = 0.3f;

@@ -10,9 +10,9 @@
 #include "engine/media/sprite.h"
 #include "engine/store/store.h"
 #include "game/app/Globals.h"
-#include "game/navigation/NavigationHelpers.h"
 #include "game/platform/AdSponsor.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/ScreenHelpers.h"
 
 namespace {
 
@@ -24,9 +24,7 @@ eng::Action* pulseForever(float to, float from) {
 }  // namespace
 
 eng::Scene* LoadingScreen_Complete::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (LoadingScreen_Complete* layer = create()) scene->addChild(layer, 0);
-    return scene;
+    return sceneWith<LoadingScreen_Complete>();
 }
 
 LoadingScreen_Complete* LoadingScreen_Complete::create() {
@@ -156,10 +154,6 @@ void LoadingScreen_Complete::color_testScroll(eng::Ref*, eng::ScrollEventType) {
 
 void LoadingScreen_Complete::Open_Level(float) {
     _list.openLevel();
-}
-
-void LoadingScreen_Complete::menuCloseCallback(eng::Ref*) {
-    eng::Director::get().end();
 }
 
 bool LoadingScreen_Complete::onTouchBegan(eng::Touch* touch) {

@@ -8,6 +8,7 @@
 #include "engine/ui/image_button.h"
 #include "engine/ui/scroll_view.h"
 #include "game/shared/LevelListScroll.h"
+#include "game/shared/ScreenBase.h"
 
 namespace eng {
 class Label;
@@ -17,7 +18,7 @@ class Sprite;
 struct Touch;
 }  // namespace eng
 
-class LoadingScreen_Complete : public eng::Layer {
+class LoadingScreen_Complete : public ScreenBase {
   public:
     // Seconds from the build to the first tick's arming, between ticks, and from the full bar to the opener.
     static constexpr float kFillDelay = 0.7f;
@@ -42,8 +43,6 @@ class LoadingScreen_Complete : public eng::Layer {
     void OnButtonClick(eng::Ref* sender, eng::TouchEventType type);
     void color_testScroll(eng::Ref* sender, eng::ScrollEventType type);
     void Open_Level(float dt);
-    // Ends the director.
-    void menuCloseCallback(eng::Ref* sender);
 
     // Touch begin handles the sponsor hotspot and More and claims the touch; the touch is swallowed.
     virtual bool onTouchBegan(eng::Touch* touch);

@@ -9,10 +9,10 @@
 #include "engine/media/sprite.h"
 #include "engine/store/store.h"
 #include "game/app/Globals.h"
-#include "game/navigation/NavigationHelpers.h"
 #include "game/navigation/main_screen.h"
 #include "game/platform/AdSponsor.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/ScreenHelpers.h"
 
 namespace {
 
@@ -28,9 +28,7 @@ eng::Sprite* addSprite(eng::Node* parent, const char* picture, const eng::Vec2& 
 }  // namespace
 
 eng::Scene* OWBLoadingScreen::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (OWBLoadingScreen* layer = eng::create<OWBLoadingScreen>()) scene->addChild(layer, 0);
-    return scene;
+    return sceneWith<OWBLoadingScreen>();
 }
 
 bool OWBLoadingScreen::init() {
@@ -99,10 +97,6 @@ void OWBLoadingScreen::AdLoad(float) {
     unschedule(&OWBLoadingScreen::AdLoad);
     unschedule(&OWBLoadingScreen::progress_done);
     schedule(&OWBLoadingScreen::progress_done, kFastTick);
-}
-
-void OWBLoadingScreen::menuCloseCallback(eng::Ref*) {
-    eng::Director::get().end();
 }
 
 bool OWBLoadingScreen::onTouchBegan(eng::Touch* touch) {

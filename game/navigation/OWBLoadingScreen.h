@@ -2,6 +2,7 @@
 // The first scene of every start: the splash picture with a progress bar and a percentage that count from
 // 1 % to 100 % while the advertising SDK prepares an interstitial, then the main menu. No buttons.
 #include "engine/core/scene.h"
+#include "game/shared/ScreenBase.h"
 
 namespace eng {
 class Label;
@@ -11,7 +12,7 @@ class Sprite;
 struct Touch;
 }  // namespace eng
 
-class OWBLoadingScreen : public eng::Layer {
+class OWBLoadingScreen : public ScreenBase {
   public:
     // Seconds between ticks before and after the SDK reports a loaded interstitial.
     static constexpr float kSlowTick = 0.6f;
@@ -30,8 +31,6 @@ class OWBLoadingScreen : public eng::Layer {
     void AdLoad(float dt);
     // Arms the tick and the poll as the build does.
     void progressbar_fill_start();
-    // Ends the director.
-    void menuCloseCallback(eng::Ref* sender);
 
     // Touches are claimed and swallowed; nothing follows them.
     virtual bool onTouchBegan(eng::Touch* touch);

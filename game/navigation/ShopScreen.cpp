@@ -9,9 +9,10 @@
 #include "engine/store/store.h"
 #include "engine/ui/menu.h"
 #include "game/app/Globals.h"
-#include "game/navigation/NavigationHelpers.h"
 #include "game/platform/BridgeClass.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/CoinCount.h"
+#include "game/shared/ScreenHelpers.h"
 #include "game/shared/SpriteHelpers.h"
 
 namespace {
@@ -27,22 +28,10 @@ eng::Label* shopLabel(const std::string& text, int outline, const eng::Size& box
     return label;
 }
 
-// A one-item menu at `position`, the item showing `picture` normal and selected.
-eng::Menu* oneItemMenu(const char* picture, const eng::Vec2& position, eng::MenuItemImage*& item,
-                       eng::MenuItemImage::Callback action) {
-    item = eng::MenuItemImage::create(picture, picture, std::move(action));
-    item->setScale(1.0f);
-    eng::Menu* menu = eng::Menu::create({item});
-    menu->setPosition(position);
-    return menu;
-}
-
 }  // namespace
 
 eng::Scene* ShopScreen::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (ShopScreen* layer = eng::create<ShopScreen>()) scene->addChild(layer, 0);
-    return scene;
+    return sceneWith<ShopScreen>();
 }
 
 ShopScreen::~ShopScreen() {
@@ -137,10 +126,9 @@ void ShopScreen::CheckPurchased20(float) {
                                              eng::DelayTime::create(2.0f), eng::ScaleTo::create(0.5f, 0.0f),
                                              eng::CallFunc::create([wheel] { wheel->setScale(0.0f); })}));
 
-    eng::KeyValueStore& store = eng::KeyValueStore::get();
-    const int balance = store.getIntegerForKey("TotalCoin", TotalCoin) + kVideoCoins;
-    store.setIntegerForKey("TotalCoin", balance);
-    store.flush();
+    const int balance = eng::KeyValueStore::get().getIntegerForKey("TotalCoin", TotalCoin) + kVideoCoins;
+    storeInteger("TotalCoin", balance);
+    countCoins(kVideoCoins, "shop video reward");
     // The global follows at once, so a wallet paying or charging later in this frame starts from the new
     // balance instead of overwriting it.
     TotalCoin = balance;
@@ -164,10 +152,6 @@ void ShopScreen::closeShop() {
 
 void ShopScreen::ShopAction() {}
 
-void ShopScreen::KeyBackOn() {
-    setKeyboardEnabled(true);
-}
-
 void ShopScreen::onKeyReleased(eng::KeyCode) {}
 
 void ShopScreen::onRewardAdLoaded() {}
@@ -190,28 +174,4 @@ void ShopScreen::onTouchesMoved(eng::Touch* touch) {
 
 void ShopScreen::onTouchesEnded(eng::Touch* touch) {
     _lastTouch = convertTouchToNodeSpace(touch);
-}
-
-void ShopScreen::Tap_Sound() {
-    playTapSound();
-}
-
-void ShopScreen::appriciation() {
-    playPraiseVoice();
-}
-
-void ShopScreen::wrong_appriciation() {
-    playTryAgainVoice();
-}
-
-void ShopScreen::Touch_Enable() {
-    setInputEnabled(true);
-}
-
-void ShopScreen::Touch_Disable() {
-    setInputEnabled(false);
-}
-
-void ShopScreen::menuCloseCallback(eng::Ref*) {
-    eng::Director::get().end();
 }

@@ -4,6 +4,7 @@
 // game loop shows a spinning "20" burst and adds the coins to the stored balance. Close removes the popup.
 #include "engine/core/scene.h"
 #include "game/platform/ZorbixRewardListener.h"
+#include "game/shared/ScreenBase.h"
 
 namespace eng {
 class Label;
@@ -14,7 +15,7 @@ class Sprite;
 struct Touch;
 }  // namespace eng
 
-class ShopScreen : public eng::Layer, public ZorbixRewardListener {
+class ShopScreen : public ScreenBase, public ZorbixRewardListener {
   public:
     // Coins one watched video pays.
     static constexpr int kVideoCoins = 20;
@@ -49,15 +50,6 @@ class ShopScreen : public eng::Layer, public ZorbixRewardListener {
     void closeShop();
     // The backdrop's action: nothing.
     void ShopAction();
-    // Starts Back-key delivery (which the popup ignores).
-    void KeyBackOn();
-    // Offered: the tap sound, voices, the input switch, ending the director.
-    void Tap_Sound();
-    void appriciation();
-    void wrong_appriciation();
-    void Touch_Enable();
-    void Touch_Disable();
-    void menuCloseCallback(eng::Ref* sender);
 
     // The popup layer (scaled to open and close), the two buttons, the burst wheel and its amount label.
     eng::Layer* getPopupLayer() const { return _popup; }

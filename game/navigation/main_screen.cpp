@@ -12,8 +12,8 @@
 #include "game/app/Globals.h"
 #include "game/navigation/DailyChallenge.h"
 #include "game/navigation/LevelScreenScroll.h"
-#include "game/navigation/NavigationHelpers.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/ScreenHelpers.h"
 
 namespace {
 
@@ -47,9 +47,7 @@ eng::Action* pressPulse(float to, float seconds) {
 }  // namespace
 
 eng::Scene* main_screen::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (main_screen* layer = eng::create<main_screen>()) scene->addChild(layer, 0);
-    return scene;
+    return sceneWith<main_screen>();
 }
 
 main_screen::~main_screen() {
@@ -309,10 +307,6 @@ void main_screen::Title_Sound() {
     playEffectOnce("MS_title_sound.mp3");
 }
 
-void main_screen::KeyBackOn() {
-    setKeyboardEnabled(true);
-}
-
 void main_screen::ReplaceScene() {
     eng::Director::get().replaceScene(LevelScreenScroll::createScene(), kPlayFadeSeconds);
 }
@@ -322,32 +316,6 @@ void main_screen::MoreAppCall() {
 }
 
 void main_screen::RateCall() {}
-
-void main_screen::Touch_Enable() {
-    setInputEnabled(true);
-}
-
-void main_screen::Touch_Disable() {
-    setInputEnabled(false);
-}
-
-void main_screen::Tap_Sound() {
-    playTapSound();
-}
-
-void main_screen::appriciation() {
-    playPraiseVoice();
-}
-
-void main_screen::wrong_appriciation() {
-    playTryAgainVoice();
-}
-
-void main_screen::viewScale() {}
-
-void main_screen::menuCloseCallback(eng::Ref*) {
-    eng::Director::get().end();
-}
 
 bool main_screen::onTouchesBegan(eng::Touch* touch) {
     _lastTouch = convertTouchToNodeSpace(touch);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "game/shared/ScreenBase.h"
 
 namespace eng {
 class ParticleSystem;
@@ -18,7 +19,7 @@ struct Touch;
 
 class DailyChallenge;
 
-class main_screen : public eng::Layer {
+class main_screen : public ScreenBase {
   public:
     // Seconds of Play's press before the fade, and of the fade to the level-select list.
     static constexpr float kPlayPressSeconds = 0.6f;
@@ -44,25 +45,13 @@ class main_screen : public eng::Layer {
     void animation_play();
     // Plays "MS_title_sound.mp3" once.
     void Title_Sound();
-    // Starts Back-key delivery to the menu.
-    void KeyBackOn();
     // Replaces the running scene with the level-select list through a 1.0 s fade.
-    void ReplaceScene();
+    using ScreenBase::ReplaceScene;
+    void ReplaceScene() override;
     // The SDK's more-apps page.
     void MoreAppCall();
     // The Rate button's action: nothing.
     void RateCall();
-    // Switch the global input switch on or off.
-    void Touch_Enable();
-    void Touch_Disable();
-    // Offered voices and the tap sound.
-    void Tap_Sound();
-    void appriciation();
-    void wrong_appriciation();
-    // Does nothing.
-    void viewScale();
-    // Ends the director.
-    void menuCloseCallback(eng::Ref* sender);
 
     // The costume drawn by random_cloth_Display: shoes 0..5, top 1..5, dress 0..5, goggles 1..5.
     struct Costume {

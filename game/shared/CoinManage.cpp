@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "engine/audio/audio.h"
-#include "engine/base/random.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/input.h"
@@ -17,39 +15,27 @@
 #include "game/app/LevelRegistry.h"
 #include "game/navigation/ShopScreen.h"
 #include "game/navigation/main_screen.h"
+#include "game/shared/CoinCount.h"
 #include "game/shared/RZ_Setting_Panel.h"
+#include "game/shared/ScreenHelpers.h"
 #include "game/shared/SoundAction.h"
+#include "game/shared/SpriteHelpers.h"
 
 using namespace eng;
 
 namespace {
 
-const char* const kTap = "tap button.mp3";
 const char* const kCoinSound = "Coin Collect.mp3";
 constexpr float kCoinSoundSeconds = 0.62f;
 
 void storeBalance() {
-    KeyValueStore& store = KeyValueStore::get();
-    store.setIntegerForKey("TotalCoin", TotalCoin);
-    store.flush();
-}
-
-// A one-item menu at `position` holding an item with the same normal and selected picture.
-Menu* oneItemMenu(const char* picture, MenuItemImage::Callback callback, const Vec2& position,
-                  MenuItemImage** item) {
-    *item = MenuItemImage::create(picture, picture, std::move(callback));
-    (*item)->setScale(1.0f);
-    Menu* menu = Menu::create({*item});
-    menu->setPosition(position);
-    return menu;
+    storeInteger("TotalCoin", TotalCoin);
 }
 
 }  // namespace
 
 Scene* CoinManage::createScene() {
-    Scene* scene = Scene::create();
-    if (CoinManage* layer = eng::create<CoinManage>()) scene->addChild(layer, 0);
-    return scene;
+    return sceneWith<CoinManage>();
 }
 
 bool CoinManage::init() {
@@ -116,6 +102,7 @@ void CoinManage::flyCoin(const Vec2& from, const Vec2& to) {
 
 void CoinManage::getCoin(int amount, const Vec2& from, const Vec2& to) {
     TotalCoin += amount;
+    countCoins(amount, "getCoin");
     flyCoin(from, to);
     coinPanel->runAction(
         Sequence::create({DelayTime::create(1.0f), CallFunc::create([this] { showBalance(); })}));
@@ -124,17 +111,16 @@ void CoinManage::getCoin(int amount, const Vec2& from, const Vec2& to) {
 
 void CoinManage::reduceCoin(int amount, const Vec2& from, const Vec2& to) {
     TotalCoin -= amount;
+    countCoins(-amount, "reduceCoin");
     flyCoin(from, to);
     showBalance();
     storeBalance();
 }
 
 bool CoinManage::onTouchesBegan(Touch* touch) {
-    const Vec2 world = touch->getLocation();
-    _touchInPanel = coinPanel->convertToNodeSpace(world);
-    _touchInLayer = convertToNodeSpace(world);
+    _touchInPanel = coinPanel->convertToNodeSpace(touch->getLocation());
     if (_shopButton->getBoundingBox().containsPoint(_touchInPanel)) {
-        Audio::get().playEffect(kTap);
+        playTapSound();
         go_to_shop_screen();
         Touch_Disable();
         scheduleOnce(&CoinManage::Touch_Enable, 1.0f);
@@ -142,13 +128,9 @@ bool CoinManage::onTouchesBegan(Touch* touch) {
     return true;
 }
 
-void CoinManage::onTouchesMoved(Touch* touch) {
-    _touchInLayer = convertTouchToNodeSpace(touch);
-}
+void CoinManage::onTouchesMoved(Touch*) {}
 
-void CoinManage::onTouchesEnded(Touch* touch) {
-    _touchInLayer = convertTouchToNodeSpace(touch);
-}
+void CoinManage::onTouchesEnded(Touch*) {}
 
 void CoinManage::go_to_shop_screen() {
     if (ShopScreen* shop = eng::create<ShopScreen>()) addChild(shop, kShopZ);
@@ -201,14 +183,14 @@ void CoinManage::Level_Complate(int coins, float delay, int result) {
         _title->setTexture("CM_GameOver.png");
 
     // The home button is built but parked far above the window: it is never seen or touched.
-    _homeMenu = oneItemMenu(
-        "CM_home_button.png", [this](Ref*) { HomeClick(); }, Vec2(324, 185 + 10000000), &_homeItem);
+    _homeMenu = oneItemMenu("CM_home_button.png", Vec2(324, 185 + 10000000), _homeItem,
+                            [this](Ref*) { HomeClick(); });
     _popupLayer->addChild(_homeMenu, 10);
-    _replayMenu = oneItemMenu(
-        "CM_replay_button.png", [this](Ref*) { ReplayClick(); }, Vec2(425, 185), &_replayItem);
+    _replayMenu =
+        oneItemMenu("CM_replay_button.png", Vec2(425, 185), _replayItem, [this](Ref*) { ReplayClick(); });
     _popupLayer->addChild(_replayMenu, 10);
-    _levelMenu = oneItemMenu(
-        "CM_level_button.png", [this](Ref*) { LevelClick(); }, Vec2(628, 185), &_levelItem);
+    _levelMenu =
+        oneItemMenu("CM_level_button.png", Vec2(628, 185), _levelItem, [this](Ref*) { LevelClick(); });
     _popupLayer->addChild(_levelMenu, 10);
 }
 
@@ -217,20 +199,20 @@ void CoinManage::pressPulse(Node* item) {
 }
 
 void CoinManage::HomeClick() {
-    Audio::get().playEffect(kTap);
+    playTapSound();
     pressPulse(_homeItem);
     Director::get().replaceScene(main_screen::createScene(), 1.0f);
 }
 
 void CoinManage::ReplayClick() {
-    Audio::get().playEffect(kTap);
+    playTapSound();
     pressPulse(_replayItem);
     // Re-arming the one-shot timer restarts its delay: two quick taps open the game once.
     scheduleOnce(&CoinManage::open_level, 1.0f);
 }
 
 void CoinManage::LevelClick() {
-    Audio::get().playEffect(kTap);
+    playTapSound();
     pressPulse(_levelItem);
     RZ_Setting_Panel::ShowExitPopup();
 }
@@ -238,47 +220,4 @@ void CoinManage::LevelClick() {
 void CoinManage::open_level(float dt) {
     (void)dt;
     if (Scene* scene = createLevelScene(which_level)) Director::get().replaceScene(scene, 1.0f);
-}
-
-void CoinManage::Touch_Enable(float dt) {
-    (void)dt;
-    Director::get().getInput().setEnabled(true);
-}
-
-void CoinManage::Touch_Disable() {
-    Director::get().getInput().setEnabled(false);
-}
-
-void CoinManage::KeyBackOn(float dt) {
-    (void)dt;
-    setKeyboardEnabled(true);
-}
-
-void CoinManage::appriciation() {
-    playPraiseVoice();
-}
-
-void CoinManage::wrong_appriciation() {
-    playTryAgainVoice();
-}
-
-void CoinManage::playPraiseVoice() {
-    static const char* const kVoices[] = {"amzing.mp3",  "Excellent.mp3", "GOOD_JOB.mp3", "owsome.mp3",
-                                          "perfect.mp3", "Vary_Good.mp3", "Well_Done.mp3"};
-    Audio::get().playEffect(kVoices[Random::get().uniformInt(1, 7) - 1]);
-}
-
-void CoinManage::playTryAgainVoice() {
-    static const char* const kVoices[] = {"No.mp3", "ohono.mp3", "wrong_ans123.mp3",
-                                          "girl-oops-try-again.mp3"};
-    Audio::get().playEffect(kVoices[Random::get().uniformInt(1, 4) - 1]);
-}
-
-void CoinManage::Tap_Sound() {
-    Audio::get().playEffect(kTap);
-}
-
-void CoinManage::menuCloseCallback(Ref* sender) {
-    (void)sender;
-    Director::get().end();
 }

@@ -5,6 +5,7 @@
 // per-scene pointer and adds it at a z order of its own. The balance has one source of truth, the store key
 // "TotalCoin": the wallet re-reads it every frame.
 #include "engine/core/scene.h"
+#include "game/shared/ScreenBase.h"
 
 namespace eng {
 class Sprite;
@@ -16,7 +17,7 @@ class MenuItemImage;
 struct Touch;
 }  // namespace eng
 
-class CoinManage : public eng::Layer {
+class CoinManage : public ScreenBase {
   public:
     // A plain scene holding one wallet (nothing opens it).
     static eng::Scene* createScene();
@@ -52,22 +53,6 @@ class CoinManage : public eng::Layer {
     void open_level(float dt = 0.0f);
     // Adds a new shop popup to the wallet layer at z order 10000.
     void go_to_shop_screen();
-
-    // The engine's global input switch on / off.
-    void Touch_Enable(float dt = 0.0f);
-    void Touch_Disable();
-    // Turns on Back-key delivery to the wallet.
-    void KeyBackOn(float dt = 0.0f);
-    // A random praise voice (7 files), a random try-again voice (4 files), the tap sound.
-    void appriciation();
-    void wrong_appriciation();
-    void Tap_Sound();
-    // Ends the director.
-    void menuCloseCallback(eng::Ref* sender);
-    // The voices themselves, shared with the other screens that offer them: a uniform draw from the shared
-    // generator picks the file.
-    static void playPraiseVoice();
-    static void playTryAgainVoice();
 
     // The panel sprite; scenes may move it.
     eng::Sprite* coinPanel = nullptr;
@@ -109,6 +94,5 @@ class CoinManage : public eng::Layer {
     eng::MenuItemImage* _replayItem = nullptr;
     eng::Menu* _levelMenu = nullptr;
     eng::MenuItemImage* _levelItem = nullptr;
-    eng::Vec2 _touchInLayer;
     eng::Vec2 _touchInPanel;
 };

@@ -1,6 +1,5 @@
 #include "game/shared/CoinPut_View.h"
 
-#include "engine/audio/audio.h"
 #include "engine/base/random.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
@@ -10,6 +9,7 @@
 #include "game/platform/Zorbix.h"
 #include "game/shared/CoinManage.h"
 #include "game/shared/Hand_Indication.h"
+#include "game/shared/ScreenHelpers.h"
 #include "game/shared/SoundAction.h"
 #include "game/shared/SpriteHelpers.h"
 
@@ -31,9 +31,7 @@ Sprite* machinePart(Node* parent, const char* picture, const Vec2& position, int
 }  // namespace
 
 Scene* CoinPut_View::createScene() {
-    Scene* scene = Scene::create();
-    if (CoinPut_View* layer = eng::create<CoinPut_View>()) scene->addChild(layer, 0);
-    return scene;
+    return sceneWith<CoinPut_View>();
 }
 
 CoinPut_View::~CoinPut_View() {
@@ -128,7 +126,7 @@ bool CoinPut_View::onTouchesBegan(Touch* touch) {
         // while the coins appear at 2.0 s.
         if (coin->getBoundingBox().containsPoint(_lastTouch) && coin->isVisible() &&
             coin->getOpacity() == kReady && !_dragging) {
-            Audio::get().playEffect("tap button.mp3");
+            playTapSound();
             _dragging = true;
             _dragged = k;
             coin->setLocalZOrder(12);
@@ -151,7 +149,7 @@ void CoinPut_View::insertCoin(int k) {
     coin->setPosition(767, 530);
     coin->setOpacity(kInserted);
     coin->runAction(Sequence::create({JumpBy::create(0.5f, Vec2(-100, 0), 10.0f, 1), Hide::create()}));
-    Audio::get().playEffect("Metal Hit.mp3");
+    playEffectOnce("Metal Hit.mp3");
     runAction(Sequence::create({DelayTime::create(0.5f), SoundAction::create("Coin Collect.mp3", 0.63f),
                                 SoundAction::create("Coin Collect.mp3", 0.63f),
                                 SoundAction::create("Coin Collect.mp3", 0.63f)}));
@@ -176,43 +174,12 @@ void CoinPut_View::onTouchesEnded(Touch* touch) {
     Sprite* coin = _plateCoins[size_t(_dragged - 1)];
     coin->setPosition(_coinHomes[size_t(_dragged - 1)]);
     coin->setLocalZOrder(_dragged);
-    Audio::get().playEffect("Coin Collect.mp3");
+    playEffectOnce("Coin Collect.mp3");
     _dragging = false;
 }
 
 void CoinPut_View::CompleteView(float dt) {
     (void)dt;
-    Audio::get().playEffect("Panel Entry.mp3");
+    playEffectOnce("Panel Entry.mp3");
     Director::get().popScene();
-}
-
-void CoinPut_View::Touch_Enable(float dt) {
-    (void)dt;
-    Director::get().getInput().setEnabled(true);
-}
-
-void CoinPut_View::Touch_Disable() {
-    Director::get().getInput().setEnabled(false);
-}
-
-void CoinPut_View::KeyBackOn(float dt) {
-    (void)dt;
-    setKeyboardEnabled(true);
-}
-
-void CoinPut_View::appriciation() {
-    CoinManage::playPraiseVoice();
-}
-
-void CoinPut_View::wrong_appriciation() {
-    CoinManage::playTryAgainVoice();
-}
-
-void CoinPut_View::Tap_Sound() {
-    Audio::get().playEffect("tap button.mp3");
-}
-
-void CoinPut_View::menuCloseCallback(Ref* sender) {
-    (void)sender;
-    Director::get().end();
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/core/scene.h"
+#include "game/shared/ScreenBase.h"
 
 namespace eng {
 class Sprite;
@@ -15,7 +16,7 @@ struct Touch;
 class CoinManage;
 class Hand_Indication;
 
-class CoinPut_View : public eng::Layer {
+class CoinPut_View : public ScreenBase {
   public:
     // Coins to insert.
     static constexpr int kCoinsToInsert = 5;
@@ -38,15 +39,6 @@ class CoinPut_View : public eng::Layer {
 
     // Plays "Panel Entry.mp3" and pops the scene.
     void CompleteView(float dt = 0.0f);
-    void Touch_Enable(float dt = 0.0f);
-    void Touch_Disable();
-    // Turns on Back-key delivery (its handler does nothing).
-    void KeyBackOn(float dt = 0.0f);
-    void appriciation();
-    void wrong_appriciation();
-    void Tap_Sound();
-    // Ends the director.
-    void menuCloseCallback(eng::Ref* sender);
 
     // Plate coin k and machine coin k (k 1 to 5).
     eng::Sprite* getPlateCoin(int k) const { return _plateCoins[size_t(k - 1)]; }

@@ -10,9 +10,7 @@
 using namespace eng;
 
 Scene* Exit_PopUp_Ad_View::scene() {
-    Scene* s = Scene::create();
-    if (Exit_PopUp_Ad_View* layer = create()) s->addChild(layer, 0);
-    return s;
+    return sceneWith<Exit_PopUp_Ad_View>();
 }
 
 Exit_PopUp_Ad_View* Exit_PopUp_Ad_View::create() {
@@ -126,9 +124,4 @@ void Exit_PopUp_Ad_View::color_testScroll(Ref* sender, ScrollEventType type) {
 void Exit_PopUp_Ad_View::OpenLevel(float dt) {
     (void)dt;
     _list.openLevel();
-}
-
-void Exit_PopUp_Ad_View::menuCloseCallback(Ref* sender) {
-    (void)sender;
-    Director::get().end();
 }

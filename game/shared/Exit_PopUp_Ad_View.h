@@ -8,13 +8,14 @@
 #include "engine/ui/image_button.h"
 #include "engine/ui/scroll_view.h"
 #include "game/shared/LevelListScroll.h"
+#include "game/shared/ScreenBase.h"
 
 namespace eng {
 class Sprite;
 struct Touch;
 }  // namespace eng
 
-class Exit_PopUp_Ad_View : public eng::Layer {
+class Exit_PopUp_Ad_View : public ScreenBase {
   public:
     // A new scene holding one popup at z order 0 (what the settings panel pushes).
     static eng::Scene* scene();
@@ -42,8 +43,6 @@ class Exit_PopUp_Ad_View : public eng::Layer {
     void OpenLevel(float dt);
 
     void bg_METHOD() {}
-    // Ends the director.
-    void menuCloseCallback(eng::Ref* sender);
 
     const LevelListScroll& getList() const { return _list; }
     eng::ImageButton* getYesButton() const { return _yes; }

@@ -1,11 +1,11 @@
 #include "game/shared/Hand_Indication.h"
 
-#include "engine/audio/audio.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/input.h"
 #include "engine/effects/particle_system.h"
 #include "engine/media/sprite.h"
+#include "game/shared/ScreenHelpers.h"
 
 using namespace eng;
 
@@ -21,9 +21,7 @@ Action* opacityNow(Sprite* sprite, uint8_t opacity) {
 }  // namespace
 
 Scene* Hand_Indication::createScene() {
-    Scene* scene = Scene::create();
-    if (Hand_Indication* layer = eng::create<Hand_Indication>()) scene->addChild(layer, 0);
-    return scene;
+    return sceneWith<Hand_Indication>();
 }
 
 float Hand_Indication::screenFactor() {
@@ -152,14 +150,17 @@ void Hand_Indication::burst(const char* file, const char* sound, const Vec2& pos
     system->setScale(screenFactor());
     system->setPosition(position);
     system->stopSystem();
+    // Scenes call this at every finished step: a burst that has run out leaves the layer.
+    system->setAutoRemoveOnFinish(true);
     addChild(system);
     (big ? _bigBurst : _smallBurst) = system;
     // The burst restarts whichever system the member names when the delay is over, as a later call may
-    // have replaced it meanwhile.
+    // have replaced it meanwhile; one that has finished and left comes back for it.
     runAction(Sequence::create({DelayTime::create(delay), CallFunc::create([this, sound, big] {
-                                    ParticleSystem* current = big ? _bigBurst : _smallBurst;
+                                    ParticleSystem* current = (big ? _bigBurst : _smallBurst).get();
+                                    if (current && current->getParent() != this) addChild(current);
                                     if (current) current->resetSystem();
-                                    if (sound) Audio::get().playEffect(sound);
+                                    if (sound) playEffectOnce(sound);
                                 })}));
 }
 

@@ -7,14 +7,15 @@
 // scale is multiplied by the screen factor (1 in the 1024 x 768 design space); `times` goes to the engine's
 // repeat as unsigned, so -1 and -2 repeat until the scene hides the hint.
 #include "engine/core/scene.h"
+#include "engine/effects/particle_system.h"
+#include "game/shared/ScreenBase.h"
 
 namespace eng {
 class Sprite;
-class ParticleSystem;
 struct Touch;
 }  // namespace eng
 
-class Hand_Indication : public eng::Layer {
+class Hand_Indication : public ScreenBase {
   public:
     // Where hidden sprites are parked (design units).
     static constexpr float kParked = 1e8f;
@@ -47,7 +48,8 @@ class Hand_Indication : public eng::Layer {
     void Round1Indi2(const eng::Vec2& position, float delay, int times);
     void HideRound2();
     // A success burst at `position` after `delay`: "fallingstar.plist" with "ending particle.mp3" when big,
-    // "toolComplete.plist" with "tool_particle.mp3" otherwise. Each call makes a new system; the older stay.
+    // "toolComplete.plist" with "tool_particle.mp3" otherwise. Each call makes a new system; the older stay
+    // until their burst has run out, then take themselves out of the layer.
     void Particle(const eng::Vec2& position, float delay, bool big);
     // The claw crane's silent burst "Toy_Add_particle.plist" (kept as the small burst); `flag` is unused.
     void Toy_Machine(const eng::Vec2& position, float delay, bool flag);
@@ -69,9 +71,10 @@ class Hand_Indication : public eng::Layer {
     eng::Sprite* getArrow() const { return _arrow; }
     eng::Sprite* getFirstRing() const { return _ring1; }
     eng::Sprite* getSecondRing() const { return _ring2; }
-    // The latest systems made by Particle / Toy_Machine (nullptr before the first).
-    eng::ParticleSystem* getSmallBurst() const { return _smallBurst; }
-    eng::ParticleSystem* getBigBurst() const { return _bigBurst; }
+    // The latest systems made by Particle / Toy_Machine (nullptr before the first); kept after a finished
+    // burst has left the layer.
+    eng::ParticleSystem* getSmallBurst() const { return _smallBurst.get(); }
+    eng::ParticleSystem* getBigBurst() const { return _bigBurst.get(); }
     const eng::Vec2& getLastTouch() const { return _lastTouch; }
     // The screen factor: the mean of window width / 1024 and height / 768 (landscape).
     static float screenFactor();
@@ -87,6 +90,6 @@ class Hand_Indication : public eng::Layer {
     eng::Sprite* _ring2 = nullptr;
     eng::Sprite* _arrow = nullptr;
     eng::Vec2 _lastTouch;
-    eng::ParticleSystem* _smallBurst = nullptr;
-    eng::ParticleSystem* _bigBurst = nullptr;
+    eng::RefPtr<eng::ParticleSystem> _smallBurst;
+    eng::RefPtr<eng::ParticleSystem> _bigBurst;
 };

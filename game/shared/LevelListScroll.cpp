@@ -13,6 +13,7 @@
 #include "game/app/Globals.h"
 #include "game/app/LevelRegistry.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/ScreenHelpers.h"
 
 namespace {
 
@@ -207,15 +208,13 @@ bool LevelListScroll::OnButtonClick(eng::Ref* sender, eng::TouchEventType type) 
     auto* button = dynamic_cast<eng::ImageButton*>(sender);
     if (!button || !choose()) return false;
 
-    eng::Audio& audio = eng::Audio::get();
-    audio.stopAllEffects();
-    if (_style.tapSound) audio.playEffect("tap button.mp3");
+    eng::Audio::get().stopAllEffects();
+    if (_style.tapSound) playTapSound();
     which_level = button->getTag();
 
-    eng::KeyValueStore& store = eng::KeyValueStore::get();
+    const eng::KeyValueStore& store = eng::KeyValueStore::get();
     const std::string key = playKey(which_level);
-    store.setIntegerForKey(key, store.getIntegerForKey(key, 0) + 1);
-    store.flush();
+    storeInteger(key, store.getIntegerForKey(key, 0) + 1);
     if (which_level >= 1 && which_level <= MaxLevel) LevelValue[which_level] = store.getIntegerForKey(key, 0);
 
     for (LevelListStyle::AdCall call : _style.adCalls)

@@ -18,17 +18,17 @@
 #include "game/platform/BridgeClass.h"
 #include "game/platform/Zorbix.h"
 #include "game/shared/Exit_PopUp_Ad_View.h"
+#include "game/shared/ScreenHelpers.h"
 #include "game/shared/SpriteHelpers.h"
 
 using namespace eng;
 
 namespace {
 
-const char* const kTap = "tap button.mp3";
 const Vec2 kParkedAt(RZ_Setting_Panel::kParked, RZ_Setting_Panel::kParked);
 
 void tap() {
-    Audio::get().playEffect(kTap);
+    playTapSound();
 }
 
 // Scale to `low` and back to 1, `seconds` each way.
@@ -39,9 +39,7 @@ Action* squeeze(float low, float seconds) {
 }  // namespace
 
 Scene* RZ_Setting_Panel::createScene() {
-    Scene* scene = Scene::create();
-    if (RZ_Setting_Panel* layer = eng::create<RZ_Setting_Panel>()) scene->addChild(layer, 0);
-    return scene;
+    return sceneWith<RZ_Setting_Panel>();
 }
 
 void RZ_Setting_Panel::computeSlots() {
@@ -127,11 +125,6 @@ bool RZ_Setting_Panel::init() {
 
     scheduleOnce(&RZ_Setting_Panel::KeyBackOn, 2.0f);
     return true;
-}
-
-void RZ_Setting_Panel::KeyBackOn(float dt) {
-    (void)dt;
-    setKeyboardEnabled(true);
 }
 
 void RZ_Setting_Panel::setFiveMenusEnabled(bool enabled) {
@@ -411,18 +404,9 @@ void RZ_Setting_Panel::HideExitPopup() {
 }
 
 void RZ_Setting_Panel::touch_on() {
-    Director::get().getInput().setEnabled(true);
+    Touch_Enable();
 }
 
 void RZ_Setting_Panel::touch_off() {
-    Director::get().getInput().setEnabled(false);
-}
-
-void RZ_Setting_Panel::menuCloseCallback(Ref* sender) {
-    (void)sender;
-    Director::get().end();
-}
-
-void RZ_Setting_Panel::Tap_Sound() {
-    tap();
+    Touch_Disable();
 }

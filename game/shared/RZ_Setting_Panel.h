@@ -9,6 +9,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/image_button.h"
+#include "game/shared/ScreenBase.h"
 
 namespace eng {
 class Sprite;
@@ -17,7 +18,7 @@ class MenuItemImage;
 struct Touch;
 }  // namespace eng
 
-class RZ_Setting_Panel : public eng::Layer {
+class RZ_Setting_Panel : public ScreenBase {
   public:
     // Where parked buttons stand (design units).
     static constexpr float kParked = 1e8f;
@@ -70,15 +71,12 @@ class RZ_Setting_Panel : public eng::Layer {
     void onButtonClick(eng::Ref* sender, eng::TouchEventType phase);
     void replace_level();
     void HideExitPopup();
+    // The engine's global input switch on / off (the panel's own names for Touch_Enable / Touch_Disable).
     void touch_on();
     void touch_off();
-    void menuCloseCallback(eng::Ref* sender);
-    void Tap_Sound();
     void MoreGames() {}
     void ShowStartAD() {}
     void Open_Level_Complate() {}
-    // Turns on Back-key delivery to the panel.
-    void KeyBackOn(float dt = 0.0f);
 
     // The side sprites; scenes move them to their own places.
     eng::Sprite* menuSprite = nullptr;

@@ -1,12 +1,13 @@
 #include "game/shared/SpriteHelpers.h"
 
-#include "engine/audio/audio.h"
 #include "engine/base/log.h"
 #include "engine/core/actions.h"
 #include "engine/core/node.h"
 #include "engine/effects/particle_system.h"
 #include "engine/media/sprite.h"
+#include "engine/ui/menu.h"
 #include "game/app/AppDelegate.h"
+#include "game/shared/ScreenHelpers.h"
 
 namespace {
 
@@ -34,6 +35,15 @@ eng::Sprite* createSprite(eng::Node* parent, std::string file, const eng::Vec2& 
     sprite->setScaleY(scaleY);
     parent->addChild(sprite, z);
     return sprite;
+}
+
+eng::Menu* oneItemMenu(const std::string& picture, const eng::Vec2& position, eng::MenuItemImage*& item,
+                       std::function<void(eng::Ref*)> action) {
+    item = eng::MenuItemImage::create(picture, picture, std::move(action));
+    item->setScale(1.0f);
+    eng::Menu* menu = eng::Menu::create({item});
+    menu->setPosition(position);
+    return menu;
 }
 
 void viewGetScale(eng::Node* node) {
@@ -85,9 +95,9 @@ eng::ParticleSystem* Particle_Use(eng::Node* parent, const std::string& file, fl
         eng::Sequence::create({eng::DelayTime::create(delay), eng::CallFunc::create([particles, sound] {
                                    particles->resetSystem();
                                    if (sound == 1)
-                                       eng::Audio::get().playEffect("tool_particle.mp3");
+                                       playEffectOnce("tool_particle.mp3");
                                    else if (sound == 2)
-                                       eng::Audio::get().playEffect("cheer sound.mp3");
+                                       playEffectOnce("cheer sound.mp3");
                                })}));
     return particles;
 }

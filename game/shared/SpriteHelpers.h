@@ -4,20 +4,29 @@
 // hit test across coordinate spaces. They keep no state: each effect runs its actions on the node it is
 // given, so the effect stops when the node goes away. A `times` count is handed to the engine's repeat as
 // unsigned, so -1 repeats practically for ever.
+#include <functional>
 #include <string>
 
 #include "engine/base/geometry.h"
 
 namespace eng {
+class Menu;
+class MenuItemImage;
 class Node;
-class Sprite;
 class ParticleSystem;
+class Ref;
+class Sprite;
 }  // namespace eng
 
 // A sprite of `file` at `position` (design units, in the parent's space), scaled, added to `parent` at local
 // z order `z`; owned by the parent. nullptr (one log line) without a parent.
 eng::Sprite* createSprite(eng::Node* parent, std::string file, const eng::Vec2& position, float scaleX,
                           float scaleY, int z);
+
+// A menu at `position` holding one item at scale 1 that shows `picture` normal and selected and calls
+// `action` when chosen; the item is handed back in `item`. The caller adds the menu where it belongs.
+eng::Menu* oneItemMenu(const std::string& picture, const eng::Vec2& position, eng::MenuItemImage*& item,
+                       std::function<void(eng::Ref*)> action);
 
 // Applies the banner rule (AppDelegate::GetBannerHeight) to a scene's layer now and then every second for
 // as long as the layer lives; the layer shrinks once, at the first check after the banner has a height.

@@ -41,6 +41,19 @@ void Application::openGame(int number) {
     ENG_LOGW("app", "cannot open game %d: this application has no game registry", number);
 }
 
+bool Application::openScene(const std::string& name, std::string& error) {
+    error = "cannot open scene '" + name + "': this application has no scene table";
+    return false;
+}
+
+bool Application::setGlobal(const std::string& name, int index, const std::string& value,
+                            std::string& error) {
+    (void)index;
+    (void)value;
+    error = "cannot set global '" + name + "': this application has no globals to set";
+    return false;
+}
+
 void Application::fillDumpGlobals(nlohmann::json& globals) {
     (void)globals;
 }

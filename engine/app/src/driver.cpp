@@ -174,6 +174,11 @@ Vec2 TestDriver::worldCentre(const Node* node) {
     return node->convertToWorldSpace(Vec2(s.width * 0.5f, s.height * 0.5f));
 }
 
+bool TestDriver::isInWindow(const Vec2& point) {
+    const Size win = Director::get().getWinSize();
+    return point.x >= 0.0f && point.y >= 0.0f && point.x <= win.width && point.y <= win.height;
+}
+
 // ---- State ----
 
 std::vector<std::string> TestDriver::sceneStack() const {
@@ -182,6 +187,10 @@ std::vector<std::string> TestDriver::sceneStack() const {
 
 nlohmann::json TestDriver::dump() const {
     return makeStateDump();
+}
+
+nlohmann::json TestDriver::describe(const Node* node) const {
+    return dumpNode(node);
 }
 
 bool TestDriver::writeDump(const std::string& path) const {

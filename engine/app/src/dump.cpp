@@ -49,7 +49,31 @@ nlohmann::json dumpNode(const Node* node) {
     j["visible"] = node->isVisible();
     j["z"] = node->getLocalZOrder();
     j["actions"] = node->getNumberOfRunningActions();
+    const Color3B tint = node->getColor();
+    j["color"] = {tint.r, tint.g, tint.b};
     if (info.percent) j["percent"] = number(*info.percent);
+    if (info.flippedX || info.flippedY)
+        j["flip"] = {info.flippedX.value_or(false), info.flippedY.value_or(false)};
+    if (info.enabled) j["enabled"] = *info.enabled;
+    if (info.particlesActive || info.particleCount)
+        j["particles"] = {{"active", info.particlesActive.value_or(false)},
+                          {"live", info.particleCount.value_or(0)}};
+    if (info.skeleton) {
+        const SkeletonInfo& s = *info.skeleton;
+        nlohmann::json tracks = nlohmann::json::array();
+        for (const SkeletonTrackInfo& t : s.tracks) {
+            nlohmann::json queued = nlohmann::json::array();
+            for (const SkeletonTrackInfo::Entry& e : t.queued)
+                queued.push_back({{"animation", e.animation}, {"loop", e.loop}});
+            tracks.push_back({{"animation", t.current.animation},
+                              {"loop", t.current.loop},
+                              {"queued", std::move(queued)}});
+        }
+        nlohmann::json slots = nlohmann::json::object();
+        for (const auto& [name, alpha] : s.slotAlphas) slots[name] = number(alpha);
+        j["skeleton"] = {
+            {"timeScale", number(s.timeScale)}, {"tracks", std::move(tracks)}, {"slots", std::move(slots)}};
+    }
     nlohmann::json children = nlohmann::json::array();
     for (const Node* c : node->getChildren()) children.push_back(dumpNode(c));
     j["children"] = std::move(children);

@@ -1,9 +1,19 @@
+#include <cstdio>
+
 #include "engine/app/driver.h"
 #include "engine/app/script.h"
 #include "engine/base/log.h"
+#include "engine/core/director.h"
 
 namespace eng {
 namespace {
+
+// A design coordinate as a message shows it: the shortest form ("978.4", "1e+08").
+std::string coordinate(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", double(v));
+    return buf;
+}
 
 std::string resolvePath(const std::string& file, const std::string& dataFolder) {
     if (file.empty() || file[0] == '/' || dataFolder.empty()) return file;
@@ -45,11 +55,20 @@ ScriptRunResult runScript(const std::vector<ScriptCommand>& commands, TestDriver
                 break;
             case ScriptOp::TapNode:
             case ScriptOp::DragNode: {
-                const size_t found = driver.findBySelector(c.target).size();
+                const std::vector<Node*> nodes = driver.findBySelector(c.target);
+                const size_t found = nodes.size();
                 if (static_cast<size_t>(c.nth) > found) {
                     problem = found == 0 ? "no visible node is named or shows '" + c.target + "'"
                                          : "only " + std::to_string(found) +
                                                " visible nodes are named or show '" + c.target + "'";
+                } else if (const Vec2 at = TestDriver::worldCentre(nodes[size_t(c.nth - 1)]);
+                           !TestDriver::isInWindow(at)) {
+                    // A finger cannot touch a node parked out of view; a plain `tap X Y` still can go there.
+                    const Size win = Director::get().getWinSize();
+                    problem = "the centre of '" + c.target + "' lies outside the window, at (" +
+                              coordinate(at.x) + ", " + coordinate(at.y) + ") (the window is 0.." +
+                              coordinate(win.width) + " x 0.." + coordinate(win.height) +
+                              "); a finger cannot touch it there";
                 } else if (c.op == ScriptOp::TapNode) {
                     driver.tapNode(c.target, c.nth);
                 } else {

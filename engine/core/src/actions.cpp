@@ -119,6 +119,11 @@ void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
     _delta = _end - target->getPosition();
 }
+void JumpTo::update(float t) {
+    JumpBy::update(t);
+    // start + (end - start) can miss end by a rounding step: land on the position given.
+    if (t == 1.0f && _target) _target->Node::setPosition(_end);
+}
 
 // ---- Scale ----
 
@@ -193,7 +198,8 @@ void RotateTo::startWithTarget(Node* target) {
 }
 void RotateTo::update(float t) {
     if (!_target) return;
-    _target->setRotation(t == 1.0f ? _start + _delta : _start + _delta * t);
+    // The short way there, and the end on the angle given (350 -> 10 ends at 10, not 370).
+    _target->setRotation(t == 1.0f ? _end : _start + _delta * t);
 }
 
 RotateBy* RotateBy::create(float duration, float degrees) {

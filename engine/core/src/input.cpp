@@ -136,25 +136,29 @@ void InputDispatcher::deliverTouch(Scene* scene, const Event& e, bool deliver) {
         t.previous = t.location;
         t.location = e.location;
     }
-    if (deliver) {
+    const bool ends = e.kind == Event::Up || e.kind == Event::Cancel;
+    // A touch that ends while input is off (the switch, a transition) reaches its claimers as a cancel: no
+    // button fires, and no drag is left set for the next touch to carry on.
+    if (deliver || ends) {
+        const Event::Kind kind = deliver ? e.kind : Event::Cancel;
         std::vector<Claim> claims = _claims[e.id];
         const std::vector<RefPtr<TouchesListener>> receivers = _allAtOnce[e.id];
         std::vector<Touch*> list{&t};
         for (auto& all : receivers) {
             if (!live(all->getNode())) continue;
-            if (e.kind == Event::Move && all->onMoved) all->onMoved(list);
-            if (e.kind == Event::Up && all->onEnded) all->onEnded(list);
-            if (e.kind == Event::Cancel && all->onCancelled) all->onCancelled(list);
+            if (kind == Event::Move && all->onMoved) all->onMoved(list);
+            if (kind == Event::Up && all->onEnded) all->onEnded(list);
+            if (kind == Event::Cancel && all->onCancelled) all->onCancelled(list);
         }
         for (Claim& c : claims) {
             TouchListener* l = c.listener.get();
             if (!l->isEnabled() || !live(l->getNode())) continue;
-            if (e.kind == Event::Move && l->onMoved) l->onMoved(&t);
-            if (e.kind == Event::Up && l->onEnded) l->onEnded(&t);
-            if (e.kind == Event::Cancel && l->onCancelled) l->onCancelled(&t);
+            if (kind == Event::Move && l->onMoved) l->onMoved(&t);
+            if (kind == Event::Up && l->onEnded) l->onEnded(&t);
+            if (kind == Event::Cancel && l->onCancelled) l->onCancelled(&t);
         }
     }
-    if (e.kind == Event::Up || e.kind == Event::Cancel) {
+    if (ends) {
         _claims.erase(e.id);
         _allAtOnce.erase(e.id);
         _touches.erase(e.id);

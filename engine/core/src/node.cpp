@@ -19,6 +19,12 @@ namespace eng {
 namespace {
 uint64_t g_arrival = 0;
 constexpr double kPi = 3.14159265358979323846;
+
+// The children as they are now, each kept alive for the walk: a hook run on one child (an exit hook, a stop
+// hook) may remove a later sibling, whose last reference the parent held.
+std::vector<RefPtr<Node>> keptChildren(const std::vector<Node*>& children) {
+    return std::vector<RefPtr<Node>>(children.begin(), children.end());
+}
 }  // namespace
 
 Node::Node() = default;
@@ -200,8 +206,12 @@ void Node::detachChild(Node* child, bool cleanupToo) {
     if (it == _children.end()) return;
     // Keep the child alive through its exit hooks even if a hook drops the last other reference.
     RefPtr<Node> keep(child);
+    // A hook may take the child away itself (its exit hook, or a stop hook of one of its actions, calling
+    // removeFromParent): that inner removal released the parent's reference, so this one is done.
     if (child->_running) child->onExit();
+    if (child->_parent != this) return;
     if (cleanupToo) child->cleanup();
+    if (child->_parent != this) return;
     it = std::find(_children.begin(), _children.end(), child);
     if (it != _children.end()) _children.erase(it);
     child->_parent = nullptr;
@@ -216,8 +226,7 @@ void Node::removeChildByName(const std::string& name, bool cleanupToo) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanupToo) {
-    std::vector<Node*> copy = _children;
-    for (Node* c : copy) removeChild(c, cleanupToo);
+    for (const RefPtr<Node>& c : keptChildren(_children)) removeChild(c.get(), cleanupToo);
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
@@ -248,28 +257,19 @@ void Node::onEnter() {
     _running = true;
     _suspended = _parent ? _parent->_suspended : false;
     for (Component* c : _components) c->onEnter();
-    std::vector<Node*> copy = _children;
-    for (Node* c : copy) {
-        RefPtr<Node> keep(c);
+    for (const RefPtr<Node>& c : keptChildren(_children))
         if (c->_parent == this && !c->_running) c->onEnter();
-    }
 }
 
 void Node::onEnterTransitionDidFinish() {
-    std::vector<Node*> copy = _children;
-    for (Node* c : copy) {
-        RefPtr<Node> keep(c);
+    for (const RefPtr<Node>& c : keptChildren(_children))
         if (c->_parent == this) c->onEnterTransitionDidFinish();
-    }
 }
 
 void Node::onExit() {
     _running = false;
-    std::vector<Node*> copy = _children;
-    for (Node* c : copy) {
-        RefPtr<Node> keep(c);
+    for (const RefPtr<Node>& c : keptChildren(_children))
         if (c->_parent == this && c->_running) c->onExit();
-    }
     for (Component* c : _components) c->onExit();
 }
 
@@ -277,11 +277,8 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     removeAllListeners();
-    std::vector<Node*> copy = _children;
-    for (Node* c : copy) {
-        RefPtr<Node> keep(c);
-        c->cleanup();
-    }
+    for (const RefPtr<Node>& c : keptChildren(_children))
+        if (c->_parent == this) c->cleanup();
 }
 
 void Node::setSuspendedRecursive(bool suspended) {

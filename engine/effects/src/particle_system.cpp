@@ -107,6 +107,7 @@ bool ParticleSystem::init(const std::string& plistFile) {
 
 void ParticleSystem::stopSystem() {
     _emitting = false;
+    _ranOut = false;
     _particles.clear();
     unscheduleUpdate();
 }
@@ -116,6 +117,7 @@ void ParticleSystem::resetSystem() {
     _elapsed = 0.0f;
     _emitCounter = 0.0f;
     _emitting = _loaded;
+    _ranOut = false;
     wake();
 }
 
@@ -196,7 +198,10 @@ void ParticleSystem::update(float dt) {
             _emitCounter -= interval;
         }
         _elapsed += dt;
-        if (_settings.duration >= 0.0f && _elapsed > _settings.duration) _emitting = false;
+        if (_settings.duration >= 0.0f && _elapsed > _settings.duration) {
+            _emitting = false;
+            _ranOut = true;
+        }
     }
 
     for (size_t i = 0; i < _particles.size();) {
@@ -223,7 +228,11 @@ void ParticleSystem::update(float dt) {
         ++i;
     }
 
-    if (!_emitting && _particles.empty()) unscheduleUpdate();
+    if (!_emitting && _particles.empty()) {
+        unscheduleUpdate();
+        // Last: the parent may hold the only reference (the scheduler keeps this node alive meanwhile).
+        if (_autoRemove && _ranOut) removeFromParentAndCleanup(true);
+    }
 }
 
 Vec2 ParticleSystem::drawnPosition(const Particle& p) const {
@@ -254,6 +263,8 @@ void ParticleSystem::draw(Canvas& canvas, const Affine& toWorld) {
 
 void ParticleSystem::inspect(NodeInfo& info) const {
     info.picture = _file;
+    info.particlesActive = _emitting;
+    info.particleCount = _particles.size();
 }
 
 }  // namespace eng

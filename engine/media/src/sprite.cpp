@@ -44,6 +44,8 @@ void Sprite::draw(Canvas& canvas, const Affine& toWorld) {
 
 void Sprite::inspect(NodeInfo& info) const {
     info.picture = _picture;
+    info.flippedX = _flippedX;
+    info.flippedY = _flippedY;
 }
 
 }  // namespace eng

@@ -2,8 +2,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
@@ -87,6 +89,7 @@ PictureCache& PictureCache::get() {
 void PictureCache::reset() {
     _entries.clear();
     _table.clear();
+    _tableProblems.clear();
     _tableLoaded = false;
 }
 
@@ -97,38 +100,78 @@ PictureCache::Entry& PictureCache::entryFor(const std::string& name) {
 void PictureCache::loadSizeTable() {
     _tableLoaded = true;
     _table.clear();
-    const std::string path = Files::get().fullPathFor(kSizeTableName);
-    if (path.empty()) return;  // no placeholder pack: every missing picture gets the default size
+    _tableProblems.clear();
+    // No placeholder pack means no size files: every missing picture gets the default size.
+    namespace fs = std::filesystem;
+    for (const std::string& folder : Files::get().searchPaths()) {
+        std::error_code ec;
+        const std::string root = folder + kSizeTableName;
+        if (fs::is_regular_file(root, ec)) loadSizeFile(root);
+        std::vector<std::string> family;
+        const fs::path sizes = fs::path(folder) / kSizeFolder;
+        if (fs::is_directory(sizes, ec))
+            for (const fs::directory_entry& e : fs::directory_iterator(sizes, ec))
+                if (e.path().extension() == ".json" && e.is_regular_file(ec))
+                    family.push_back(e.path().string());
+        std::sort(family.begin(), family.end());
+        for (const std::string& path : family) loadSizeFile(path);
+    }
+}
+
+void PictureCache::loadSizeFile(const std::string& path) {
+    auto problem = [this](std::string line) {
+        ENG_LOGW(kTag, "%s", line.c_str());
+        _tableProblems.push_back(std::move(line));
+    };
     std::string text;
     if (!Files::readFileAt(path, text)) {
-        ENG_LOGW(kTag, "could not read the size table %s", path.c_str());
+        problem("could not read the size table " + path);
         return;
     }
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        ENG_LOGW(kTag, "size table %s is not a JSON object of \"name\": [width, height]; fix the file",
-                 path.c_str());
+        problem("size table " + path + " is not a JSON object of \"name\": [width, height]; fix the file");
         return;
     }
     std::string badNames;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const nlohmann::json& v = it.value();
-        if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() &&
-            v[0].get<double>() >= 0 && v[1].get<double>() >= 0) {
-            _table[it.key()] = Size(v[0].get<float>(), v[1].get<float>());
-        } else {
+        if (!(v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() &&
+              v[0].get<double>() >= 0 && v[1].get<double>() >= 0)) {
             badNames += (badNames.empty() ? "\"" : ", \"") + it.key() + "\"";
+            continue;
+        }
+        const Size size(v[0].get<float>(), v[1].get<float>());
+        auto [at, added] = _table.emplace(it.key(), TableEntry{size, path});
+        if (!added && !(at->second.size == size)) {
+            char sizes[96];
+            std::snprintf(sizes, sizeof sizes, "%g x %g, not %g x %g", double(at->second.size.width),
+                          double(at->second.size.height), double(size.width), double(size.height));
+            problem("picture \"" + it.key() + "\" has two sizes: " + sizes + " (" + at->second.file +
+                    ", then " + path + "); it keeps the first, give it one size");
         }
     }
     if (!badNames.empty())
-        ENG_LOGW(kTag, "size table %s: entries %s skipped; each needs [width, height] with numbers >= 0",
-                 path.c_str(), badNames.c_str());
+        problem("size table " + path + ": entries " + badNames +
+                " skipped; each needs [width, height] with numbers >= 0");
 }
 
 const Size* PictureCache::tableSize(const std::string& name) const {
     auto it = _table.find(name);
     if (it == _table.end()) it = _table.find(baseName(name));
-    return it == _table.end() ? nullptr : &it->second;
+    return it == _table.end() ? nullptr : &it->second.size;
+}
+
+std::string PictureCache::sizeFileOf(const std::string& name) {
+    if (!_tableLoaded) loadSizeTable();
+    auto it = _table.find(name);
+    if (it == _table.end()) it = _table.find(baseName(name));
+    return it == _table.end() ? std::string() : it->second.file;
+}
+
+const std::vector<std::string>& PictureCache::sizeTableProblems() {
+    if (!_tableLoaded) loadSizeTable();
+    return _tableProblems;
 }
 
 bool PictureCache::inSizeTable(const std::string& name) {
@@ -162,9 +205,9 @@ Size PictureCache::sizeOf(const std::string& name) {
     if (!e.logged) {
         e.logged = true;
         ENG_LOGW(kTag,
-                 "picture \"%s\" is neither in the asset folders nor in %s; using %g x %g (add it to the "
-                 "size table)",
-                 name.c_str(), kSizeTableName, double(kDefaultSide), double(kDefaultSide));
+                 "picture \"%s\" is neither in the asset folders nor in a size file (%s/*.json, %s); using "
+                 "%g x %g (add it to its screen's size file)",
+                 name.c_str(), kSizeFolder, kSizeTableName, double(kDefaultSide), double(kDefaultSide));
     }
     return e.size;
 }

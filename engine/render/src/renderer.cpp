@@ -12,18 +12,19 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/render/software_canvas.h"
+#include "engine/render/src/warp_canvas.h"
 
 namespace eng {
 namespace {
 constexpr const char* kTag = "render";
 
-// Draw order of a subtree as collectDrawOrder builds it, except that a clipping node's children are left out:
-// they are drawn with it, inside its clip.
+// Draw order of a subtree as collectDrawOrder builds it, except that the children of a clipping or bending
+// node are left out: they are drawn with it, inside its clip or through its bend.
 void collect(Node* n, std::vector<Node*>& out, bool descend) {
     if (!n->isVisible()) return;
     const auto& kids = n->getChildren();
     size_t i = 0;
-    const bool into = descend && !n->clipsChildren();
+    const bool into = descend && !n->clipsChildren() && !n->gridWarp(nullptr);
     if (into)
         for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collect(kids[i], out, true);
     out.push_back(n);
@@ -45,13 +46,23 @@ void drawList(std::vector<Node*>& list, Canvas& canvas);
 void drawNode(Node* n, Canvas& canvas) {
     const Affine toWorld = n->getNodeToWorldTransform();
     n->draw(canvas, toWorld);
-    if (!n->clipsChildren() || n->getChildren().empty()) return;
-    const Size& s = n->getContentSize();
-    canvas.pushClip(toWorld.applyToRect(Rect(0, 0, s.width, s.height)));
+    if (n->getChildren().empty()) return;
+    GridWarp warp;
+    const bool clips = n->clipsChildren(), bends = n->gridWarp(&warp);
+    if (!clips && !bends) return;
+    if (clips) {
+        const Size& s = n->getContentSize();
+        canvas.pushClip(toWorld.applyToRect(Rect(0, 0, s.width, s.height)));
+    }
     std::vector<Node*> inner;
     for (Node* child : n->getChildren()) collect(child, inner, true);
-    drawList(inner, canvas);
-    canvas.popClip();
+    if (bends) {
+        WarpCanvas bent(canvas, warp, toWorld);
+        drawList(inner, bent);
+    } else {
+        drawList(inner, canvas);
+    }
+    if (clips) canvas.popClip();
 }
 
 void drawList(std::vector<Node*>& list, Canvas& canvas) {

@@ -346,6 +346,15 @@ void SkeletonAnimation::draw(Canvas& canvas, const Affine& toWorld) {
 void SkeletonAnimation::inspect(NodeInfo& info) const {
     info.picture = _jsonFile;
     info.text = getCurrentAnimationName(0);
+    SkeletonInfo& s = info.skeleton.emplace();
+    s.timeScale = _timeScale;
+    for (const Track& t : _tracks) {
+        SkeletonTrackInfo& track = s.tracks.emplace_back();
+        if (t.current) track.current = {t.current->getAnimationName(), t.current->isLoop()};
+        for (const RefPtr<TrackEntry>& e : t.queue)
+            track.queued.push_back({e->getAnimationName(), e->isLoop()});
+    }
+    for (const SkeletonSlot& slot : _slots) s.slotAlphas.emplace_back(slot.name, slot.color.a);
 }
 
 }  // namespace eng

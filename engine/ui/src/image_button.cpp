@@ -117,6 +117,8 @@ void ImageButton::draw(Canvas& canvas, const Affine& toWorld) {
 
 void ImageButton::inspect(NodeInfo& info) const {
     info.picture = getCurrentPicture();
+    info.flippedX = _flippedX;
+    info.enabled = _enabled;
 }
 
 }  // namespace eng

@@ -88,6 +88,7 @@ void MenuItemImage::draw(Canvas& canvas, const Affine& toWorld) {
 
 void MenuItemImage::inspect(NodeInfo& info) const {
     info.picture = getCurrentPicture();
+    info.enabled = _enabled;
 }
 
 // ---- Menu ----
@@ -153,6 +154,10 @@ void Menu::onTouchEnded(Touch* touch) {
 
 void Menu::onTouchCancelled(Touch* touch) {
     if (isTrackingTouch(touch->getId())) cancelTouch();
+}
+
+void Menu::inspect(NodeInfo& info) const {
+    info.enabled = _enabled;
 }
 
 void Menu::cancelTouch() {

@@ -205,4 +205,43 @@ TEST_F(DriverTest, ScriptRunWritesRelativeFilesIntoTheDataFolderAndStopsAtAFaili
     EXPECT_TRUE(dump.good());
 }
 
+TEST_F(DriverTest, ScriptTapAndDragOfANodeParkedOutOfViewFailTheirLine) {
+    eng::Scene* scene = runScene();
+    std::vector<TouchRecord> touches;
+    record(box(scene, "parked", eng::Vec2(1e8f, 1e8f)), touches);
+    record(box(scene, "edge", eng::Vec2(1024, 0)), touches);  // centre on the window's corner: inside
+    struct Case {
+        const char* script;
+        bool ok;
+        const char* error;  // part of the message when not ok
+    } cases[] = {
+        {"tap-node parked", false,
+         "line 1: tap-node: the centre of 'parked' lies outside the window, at (1e+08, 1e+08) (the window is "
+         "0..1024 x 0..768); a finger cannot touch it there: tap-node parked"},
+        {"drag-node parked 10 10 0.1", false,
+         "line 1: drag-node: the centre of 'parked' lies outside the window"},
+        {"tap-node edge", true, ""},
+        {"drag-node edge 500 500 0.1", true, ""},
+        {"tap 100000000 100000000", true, ""},  // a plain tap may go anywhere
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const eng::ScriptParseResult parsed = eng::parseScript(c.script);
+        ASSERT_TRUE(parsed.ok());
+        const uint64_t framesBefore = driver.framesRun();
+        const eng::ScriptRunResult r = eng::runScript(parsed.commands, driver, "");
+        EXPECT_EQ(r.ok, c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(r.line, 1);
+            EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+            EXPECT_EQ(driver.framesRun(), framesBefore) << "nothing was touched";
+        }
+    }
+    // Three touches went down (tap-node edge, drag-node edge, the plain tap), each reaching both recording
+    // listeners, which claim every touch; the refused lines touched nothing.
+    size_t began = 0;
+    for (const TouchRecord& t : touches) began += t.phase == "began" ? 1 : 0;
+    EXPECT_EQ(began, 2u * 3u);
+}
+
 }  // namespace

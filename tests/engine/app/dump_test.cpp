@@ -9,8 +9,13 @@
 #include "engine/app/application.h"
 #include "engine/app/glview.h"
 #include "engine/core/actions.h"
+#include "engine/effects/particle_system.h"
+#include "engine/files/files.h"
 #include "engine/media/progress_timer.h"
 #include "engine/media/sprite.h"
+#include "engine/skeleton/skeleton_animation.h"
+#include "engine/ui/image_button.h"
+#include "engine/ui/menu.h"
 #include "tests/engine/app/app_fixture.h"
 
 namespace {
@@ -78,6 +83,83 @@ TEST_F(DumpTest, DescribesNodesInWorldSpaceWithPercentOnlyOnBars) {
     EXPECT_NEAR(box[1].get<double>(), 350, 1e-3);
     EXPECT_NEAR(box[2].get<double>(), 80, 1e-3);
     EXPECT_NEAR(box[3].get<double>(), 100, 1e-3);
+}
+
+// A stall's moment: a customer skeleton with a queued reaction and a hidden slot, a success burst under way,
+// a tinted flipped item and a serve button that stays disabled.
+TEST_F(DumpTest, ShowsColourFlipEnabledParticlesAndSkeletonState) {
+    eng::Files::get().setSearchPaths({FG_SKELETON_FIXTURES, FG_EFFECTS_FIXTURES});
+    eng::Scene* scene = runScene();
+    auto* customer =
+        eng::SkeletonAnimation::createWithFile("fairground_monkey.json", "fairground_monkey.atlas");
+    customer->setName("customer");
+    customer->setTimeScale(1.5f);
+    customer->setAnimation(0, "walk", true);
+    customer->addAnimation(0, "jump", false, 0.0f);
+    customer->setAnimation(2, "jump", false);
+    customer->setSlotAlpha("hat", 0.0f);
+    scene->addChild(customer);
+    auto* burst = eng::ParticleSystem::create("hint_burst.plist");
+    burst->setName("burst");
+    scene->addChild(burst);
+    eng::Sprite* cup = eng::Sprite::create("cup.png");
+    cup->setName("cup");
+    cup->setColor(eng::Color3B(255, 0, 128));
+    cup->setFlippedX(true);
+    scene->addChild(cup);
+    eng::ImageButton* serve = eng::ImageButton::create("serve.png");
+    serve->setName("serve");
+    serve->setEnabled(false);
+    scene->addChild(serve);
+    eng::MenuItemImage* item = eng::MenuItemImage::create("ok.png", "");
+    item->setName("ok");
+    eng::Menu* menu = eng::Menu::create({item});
+    menu->setName("menu");
+    scene->addChild(menu);
+    driver.frames(10);
+
+    const nlohmann::json d = driver.dump();
+    auto node = [&d](const std::string& name) {
+        for (const nlohmann::json& n : d["nodes"]["children"])
+            if (n["name"] == name) return n;
+        return nlohmann::json();
+    };
+    const nlohmann::json c = node("customer");
+    EXPECT_EQ(c["skeleton"]["timeScale"], 1.5);
+    ASSERT_EQ(c["skeleton"]["tracks"].size(), 3u);
+    EXPECT_EQ(c["skeleton"]["tracks"][0], nlohmann::json::parse(R"({"animation": "walk", "loop": true,
+        "queued": [{"animation": "jump", "loop": false}]})"));
+    EXPECT_EQ(c["skeleton"]["tracks"][1],
+              nlohmann::json::parse(R"({"animation": "", "loop": false, "queued": []})"));
+    EXPECT_EQ(c["skeleton"]["tracks"][2]["animation"], "jump");
+    EXPECT_EQ(c["skeleton"]["slots"]["hat"], 0.0);
+    EXPECT_NEAR(c["skeleton"]["slots"]["head"].get<double>(), 0xc0 / 255.0, 1e-6);
+    EXPECT_EQ(c["skeleton"]["slots"].size(), 3u);
+    EXPECT_EQ(c["color"], nlohmann::json({255, 255, 255}));
+    EXPECT_FALSE(c.contains("particles"));
+
+    const nlohmann::json b = node("burst");
+    EXPECT_EQ(b["particles"]["active"], true);
+    EXPECT_EQ(b["particles"]["live"], burst->getParticleCount());
+    EXPECT_GT(b["particles"]["live"].get<int>(), 0);
+    EXPECT_FALSE(b.contains("skeleton"));
+
+    const nlohmann::json s = node("cup");
+    EXPECT_EQ(s["color"], nlohmann::json({255, 0, 128}));
+    EXPECT_EQ(s["flip"], nlohmann::json({true, false}));
+    EXPECT_FALSE(s.contains("enabled"));
+    EXPECT_EQ(node("serve")["enabled"], false);
+    EXPECT_EQ(node("serve")["flip"], nlohmann::json({false, false}));
+    EXPECT_EQ(node("menu")["enabled"], true);
+    EXPECT_EQ(node("menu")["children"][0]["enabled"], true);
+
+    // The driver describes one node the same way.
+    EXPECT_EQ(driver.describe(customer), c);
+    EXPECT_TRUE(driver.describe(nullptr).is_null());
+
+    // The burst runs out: inactive, then no particle left.
+    driver.seconds(2.0);
+    EXPECT_EQ(driver.describe(burst)["particles"], nlohmann::json::parse(R"({"active": false, "live": 0})"));
 }
 
 TEST_F(DumpTest, GathersStoreAudioJavaMessagesLogAndGlobals) {

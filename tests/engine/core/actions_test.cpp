@@ -109,10 +109,42 @@ TEST_F(Actions, ToActionsReadTheirStartWhenTheyStart) {
                                    RotateTo::create(0.5f, 350.0f), ScaleTo::create(0.5f, 2.0f, 3.0f)}));
     frames(90);
     EXPECT_EQ(n->getPosition(), Vec2(20, 0));
-    EXPECT_FLOAT_EQ(n->getRotation(), -10.0f);  // 0 -> 350 the short way
+    EXPECT_FLOAT_EQ(n->getRotation(), 350.0f);  // 0 -> 350 the short way, ending on the angle given
     frames(30);
     EXPECT_FLOAT_EQ(n->getScaleX(), 2.0f);
     EXPECT_FLOAT_EQ(n->getScaleY(), 3.0f);
+}
+
+TEST_F(Actions, ToActionsGoTheShortWayAndEndExactlyOnTheValueGiven) {
+    struct Case {
+        const char* name;
+        float from, to;
+        float halfway;  // the angle after half the time: the short way round
+    } cases[] = {
+        {"350 -> 10 across 0", 350.0f, 10.0f, 360.0f},
+        {"10 -> 350 across 0", 10.0f, 350.0f, 0.0f},
+        {"0 -> -10", 0.0f, -10.0f, -5.0f},
+        {"-170 -> 170 across 180", -170.0f, 170.0f, -180.0f},
+        {"0 -> 370 (one turn more)", 0.0f, 370.0f, 5.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* n = Node::create();
+        scene->addChild(n);
+        n->setRotation(c.from);
+        n->runAction(RotateTo::create(1.0f, c.to));
+        frames(30);
+        EXPECT_NEAR(n->getRotation(), c.halfway, 1e-3f);
+        frames(30);
+        EXPECT_EQ(n->getRotation(), c.to);
+    }
+    // A jump lands on the very position given, where start + (end - start) would miss it by a rounding step.
+    auto* n = Node::create();
+    scene->addChild(n);
+    n->setPosition(100.7f, 33.3f);
+    n->runAction(JumpTo::create(0.5f, Vec2(0.3f, 13.7f), 20.0f, 2));
+    frames(30);
+    EXPECT_EQ(n->getPosition(), Vec2(0.3f, 13.7f));
 }
 
 TEST_F(Actions, UnsignedRepeatCountsRunPracticallyForever) {

@@ -90,6 +90,53 @@ TEST_F(InputTest, SwitchOffDropsEventsButKeepsClaims) {
     EXPECT_EQ(events, (std::vector<std::string>{"drag.began", "drag.moved", "drag.ended"}));
 }
 
+TEST_F(InputTest, ATouchEndedDuringALockReachesItsClaimersAsACancelAndClearsTheDrag) {
+    // A scene's drag: set by a claimed begin, cleared by the end or the cancel, moved only while set.
+    bool dragging = false;
+    int dragMoves = 0;
+    auto* n = Node::create();
+    scene->addChild(n);
+    auto* l = TouchListener::create();
+    l->onBegan = [&](Touch*) { return dragging = true; };
+    l->onMoved = [&](Touch*) { dragMoves += dragging ? 1 : 0; };
+    l->onEnded = [&](Touch*) {
+        events.push_back("ended");
+        dragging = false;
+    };
+    l->onCancelled = [&](Touch*) {
+        events.push_back("cancelled");
+        dragging = false;
+    };
+    n->addTouchListener(l);
+
+    // Held through a lock: the same touch goes on reaching the same listener afterwards.
+    input().touchDown(0, {10, 10});
+    frames(1);
+    input().setEnabled(false);
+    input().touchMove(0, {20, 10});  // dropped
+    frames(1);
+    input().setEnabled(true);
+    input().touchMove(0, {30, 10});
+    frames(1);
+    EXPECT_TRUE(dragging);
+    EXPECT_EQ(dragMoves, 1);
+
+    // Ended during a lock: a cancel, never an end, and the drag is over.
+    input().setEnabled(false);
+    input().touchUp(0, {30, 10});
+    input().touchDown(1, {50, 50});  // begins stay dropped
+    frames(1);
+    EXPECT_EQ(events, std::vector<std::string>{"cancelled"});
+    EXPECT_FALSE(dragging);
+    EXPECT_EQ(input().activeTouchCount(), 1u);  // only the unclaimed finger 1
+    input().setEnabled(true);
+    input().touchUp(1, {50, 50});
+    input().touchMove(0, {40, 10});  // finger 0 has ended: nothing
+    frames(1);
+    EXPECT_EQ(dragMoves, 1);
+    EXPECT_EQ(events, std::vector<std::string>{"cancelled"});
+}
+
 TEST_F(InputTest, NothingReachesAnySceneDuringATransition) {
     Director& d = Director::get();
     Scene* next = Scene::create();

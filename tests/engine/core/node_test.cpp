@@ -1,6 +1,8 @@
 // Transforms, boxes, conversions and draw order.
 #include <cmath>
+#include <functional>
 
+#include "engine/core/action.h"
 #include "tests/engine/core/core_fixture.h"
 
 using namespace eng;
@@ -105,4 +107,103 @@ TEST_F(NodeTest, OpacityAndColourDoNotCascadeAndTagsDefault) {
     scene->addChild(parent);
     EXPECT_EQ(child->getScene(), scene);
     EXPECT_TRUE(child->isRunning());
+}
+
+// ---- Removal from inside the removal ----
+
+namespace {
+
+// A node that runs a hook when it leaves the running tree and counts how many of its kind were destroyed.
+class HookedNode : public Node {
+  public:
+    static HookedNode* make(std::function<void(HookedNode*)> onExitHook) {
+        HookedNode* n = eng::create<HookedNode>();
+        n->exitHook = std::move(onExitHook);
+        return n;
+    }
+    ~HookedNode() override { ++destroyed; }
+    void onExit() override {
+        Node::onExit();
+        if (exitHook) exitHook(this);
+    }
+    std::function<void(HookedNode*)> exitHook;
+    static inline int destroyed = 0;
+};
+
+// An action whose stop hook removes its node from the tree.
+class RemoveOnStop : public ActionInterval {
+  public:
+    static RemoveOnStop* make() {
+        auto* a = new RemoveOnStop();
+        a->autorelease();
+        return a;
+    }
+    Action* clone() const override { return make(); }
+    void update(float) override {}
+    void stop() override {
+        Node* target = getTarget();
+        ActionInterval::stop();
+        if (target) target->removeFromParent();
+    }
+
+  private:
+    RemoveOnStop() : ActionInterval(10.0) {}
+};
+
+}  // namespace
+
+TEST_F(NodeTest, AChildThatRemovesItselfWhileBeingRemovedIsReleasedOnce) {
+    struct Case {
+        const char* how;
+        bool byStopHook;
+    };
+    for (const Case& c : {Case{"its exit hook", false}, Case{"a stop hook of its action", true}}) {
+        SCOPED_TRACE(c.how);
+        HookedNode::destroyed = 0;
+        auto* parent = Node::create();
+        scene->addChild(parent);
+        HookedNode* child = HookedNode::make(nullptr);
+        if (!c.byStopHook) child->exitHook = [](HookedNode* self) { self->removeFromParent(); };
+        parent->addChild(child);
+        if (c.byStopHook) child->runAction(RemoveOnStop::make());
+        frames(1);  // the pool lets go: the parent holds the child's only reference
+        ASSERT_EQ(child->getReferenceCount(), 1u);
+
+        parent->removeChild(child);  // the inner removal releases; the outer one must not release again
+        EXPECT_EQ(HookedNode::destroyed, 1);
+        EXPECT_EQ(parent->getChildrenCount(), 0u);
+        frames(1);
+        EXPECT_EQ(HookedNode::destroyed, 1);
+    }
+}
+
+TEST_F(NodeTest, AnExitHookThatRemovesASiblingLeavesTheOthersSafe) {
+    // Removing every child, cleaning a subtree up and destroying a replaced scene all walk the children
+    // while the first one's hook takes the second away.
+    struct Case {
+        const char* how;
+        std::function<void(Node* parent, Scene* own)> remove;
+    };
+    const Case cases[] = {
+        {"removeAllChildren", [](Node* parent, Scene*) { parent->removeAllChildren(); }},
+        {"removeFromParent of the parent", [](Node* parent, Scene*) { parent->removeFromParent(); }},
+        {"the scene replaced", [](Node*, Scene*) { Director::get().replaceScene(Scene::create()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        HookedNode::destroyed = 0;
+        Scene* own = Scene::create();
+        Director::get().replaceScene(own);
+        frames(1);
+        auto* parent = Node::create();
+        own->addChild(parent);
+        HookedNode* second = HookedNode::make(nullptr);
+        HookedNode* first = HookedNode::make([second](HookedNode*) { second->removeFromParent(); });
+        parent->addChild(first, 0);
+        parent->addChild(second, 1);
+        frames(1);
+        c.remove(parent, own);
+        frames(2);
+        EXPECT_EQ(HookedNode::destroyed, 2);
+    }
 }

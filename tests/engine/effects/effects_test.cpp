@@ -14,7 +14,11 @@
 #include "engine/effects/node_grid.h"
 #include "engine/effects/particle_system.h"
 #include "engine/files/files.h"
+#include "engine/media/sprite.h"
+#include "engine/render/picture_cache.h"
+#include "engine/render/renderer.h"
 #include "tests/support/scene_fixture.h"
+#include "tests/support/temp_dir.h"
 
 using namespace eng;
 
@@ -110,6 +114,43 @@ TEST_F(EffectsTest, BurstEmitsForItsDurationThenGoesIdleAndCostsNothing) {
     frames(90);  // longest life: 1.2 s
     EXPECT_EQ(p->getParticleCount(), 0u);
     EXPECT_FALSE(p->isUpdateScheduled());
+}
+
+TEST_F(EffectsTest, AutoRemoveTakesOutOnlyAFiniteBurstThatHasRunOutByItself) {
+    struct Case {
+        const char* name;
+        const char* file;
+        bool autoRemove;
+        bool stopEarly;  // stopSystem() after a few frames
+        bool removed;
+    } cases[] = {
+        {"finite burst, switch on", "hint_burst.plist", true, false, true},
+        {"finite burst, switch off", "hint_burst.plist", false, false, false},
+        {"endless glow, switch on", "hint_glow.plist", true, false, false},
+        {"finite burst stopped by hand", "hint_burst.plist", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleSystem* p = addSystem(c.file);
+        RefPtr<ParticleSystem> watch(p);
+        p->setAutoRemoveOnFinish(c.autoRemove);
+        frames(10);
+        if (c.stopEarly) p->stopSystem();
+        frames(60);
+        EXPECT_EQ(p->getParent(), scene) << "alive particles keep it in";
+        frames(60);  // the 0.5 s of emission and the longest life (1.2 s) are over
+        EXPECT_EQ(p->getParent() == nullptr, c.removed);
+        if (c.removed) {
+            // Restarted and added again, it bursts and leaves once more.
+            scene->addChild(p);
+            p->resetSystem();
+            frames(5);
+            EXPECT_GT(p->getParticleCount(), 0u);
+            frames(120);
+            EXPECT_EQ(p->getParent(), nullptr);
+        }
+        p->removeFromParent();
+    }
 }
 
 TEST_F(EffectsTest, StopIsImmediateAndResetRestartsABurst) {
@@ -211,4 +252,102 @@ TEST_F(EffectsTest, WaveEffectIsDataOnlyAndLeavesEveryBoxAlone) {
     EXPECT_EQ(grid->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(child->getPosition(), Vec2(200, 100));
     EXPECT_EQ(grid->getPosition(), Vec2(10, 10));
+}
+
+namespace {
+// The pieces a bent picture is drawn in: where each lands in the window.
+struct PieceCanvas : Canvas {
+    std::vector<Rect> pieces;  // world boxes of the picture's pieces
+    void fillRect(const Affine&, const Rect&, Color4B) override {}
+    void strokeRect(const Affine&, const Rect&, Color4B, float) override {}
+    void drawPicture(const Affine& toWorld, const std::string&, const Rect& local, const Rect&, Color3B,
+                     uint8_t, bool) override {
+        pieces.push_back(toWorld.applyToRect(local));
+    }
+    void drawText(const Affine&, const std::string&, const Rect&, const TextStyle&, uint8_t) override {}
+    void pushClip(const Rect&) override {}
+    void popClip() override {}
+};
+}  // namespace
+
+TEST_F(EffectsTest, GridWavesBendOnlyTheDrawingInTheirDirectionsAndRectangle) {
+    testing_support::TempDir art;
+    std::vector<uint8_t> white(200 * 100 * 4, 255);
+    ASSERT_TRUE(savePng(art.file("milk.png"), 200, 100, white.data()));
+    Files::get().addSearchPath(art.path());
+    PictureCache::get().reset();
+
+    NodeGrid* grid = NodeGrid::create();
+    grid->setAnchorPoint(Vec2(0.5f, 0.5f));
+    scene->addChild(grid);
+    EXPECT_EQ(grid->getGridRect(), Rect(0, 0, 1024, 768));  // the window by default
+    Sprite* milk = Sprite::create("milk.png");
+    milk->setPosition(512, 384);
+    grid->addChild(milk);
+    const Rect box = milk->getBoundingBox();
+
+    struct Case {
+        const char* name;
+        Rect rect;  // Rect::ZERO: the default
+        float seconds;
+        Size cells;
+        int waves;
+        float amplitude;
+        bool horizontal, vertical;
+    } cases[] = {
+        {"milk: horizontal only", Rect::ZERO, 10.0f, Size(5, 10), 3, 2.0f, true, false},
+        {"tank: both ways", Rect(-200, -200, 1250, 1000), 5.0f, Size(10, 5), 1, 7.0f, true, true},
+        {"oil: both ways", Rect(-10, 0, 1320, 768), 7.0f, Size(10, 10), 5, 3.0f, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rect == Rect::ZERO)
+            grid->resetGridRect();
+        else
+            grid->setGridRect(c.rect);
+        Action* running = grid->runAction(RepeatForever::create(
+            WaveEffect::create(c.seconds, c.cells, c.waves, c.amplitude, c.horizontal, c.vertical)));
+        frames(20);
+
+        GridWarp warp;
+        ASSERT_TRUE(grid->gridWarp(&warp));
+        EXPECT_EQ(warp.area, grid->getGridRect());
+        EXPECT_EQ(warp.columns, int(c.cells.width));
+        EXPECT_EQ(warp.rows, int(c.cells.height));
+        ASSERT_EQ(warp.offsets.size(), size_t(warp.columns + 1) * size_t(warp.rows + 1));
+        float mostX = 0, mostY = 0;
+        for (const Vec2& o : warp.offsets) {
+            mostX = std::max(mostX, std::fabs(o.x));
+            mostY = std::max(mostY, std::fabs(o.y));
+        }
+        EXPECT_GT(mostX, c.horizontal ? 0.5f : -1.0f);
+        EXPECT_LE(mostX, c.horizontal ? c.amplitude + 1e-4f : 0.0f);
+        EXPECT_GT(mostY, c.vertical ? 0.5f : -1.0f);
+        EXPECT_LE(mostY, c.vertical ? c.amplitude + 1e-4f : 0.0f);
+
+        // Drawn bent: the picture in pieces, each moved by at most the amplitude, and only in the wave's
+        // directions; the sprite's box and position stay as they were.
+        PieceCanvas drawnPieces;
+        drawScene(scene, drawnPieces);
+        ASSERT_GT(drawnPieces.pieces.size(), 1u);
+        bool movedX = false;
+        for (const Rect& p : drawnPieces.pieces) {
+            EXPECT_GE(p.getMinX(), box.getMinX() - c.amplitude - 1e-3f);
+            EXPECT_LE(p.getMaxX(), box.getMaxX() + c.amplitude + 1e-3f);
+            EXPECT_GE(p.getMinY(), box.getMinY() - (c.vertical ? c.amplitude + 1e-3f : 1e-3f));
+            EXPECT_LE(p.getMaxY(), box.getMaxY() + (c.vertical ? c.amplitude + 1e-3f : 1e-3f));
+            movedX = movedX || p.getMinX() < box.getMinX() - 0.01f || p.getMaxX() > box.getMaxX() + 0.01f;
+        }
+        EXPECT_TRUE(movedX);
+        EXPECT_EQ(milk->getBoundingBox(), box);
+        EXPECT_EQ(grid->getPosition(), Vec2::ZERO);
+        grid->stopAction(running);
+    }
+    // No wave: drawn whole, where it stands.
+    EXPECT_FALSE(grid->gridWarp(nullptr));
+    PieceCanvas still;
+    drawScene(scene, still);
+    ASSERT_EQ(still.pieces.size(), 1u);
+    EXPECT_EQ(still.pieces[0], box);
+    PictureCache::get().reset();
 }

@@ -102,3 +102,29 @@ TEST_F(PictureCacheTest, ResetReadsTheTableAndTheFilesAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PictureCacheTest, EverySizeFileIsReadAndATwiceSizedPictureKeepsTheFirstAndIsReported) {
+    // One file per screen family under sizes/, read in name order after the root file.
+    writeAsset("picture_sizes.json", R"({"gate.png": [5, 5]})");
+    writeAsset("sizes/shell.json", R"({"door.png": [30, 40], "gate.png": [5, 5]})");
+    writeAsset("sizes/booth.json", R"({"coin.png": [64, 64], "door.png": [10, 20]})");
+    writeAsset("sizes/notes.txt", R"({"coin.png": [1, 1]})");  // not a size file
+    EXPECT_EQ(PictureCache::get().sizeOf("coin.png"), Size(64, 64));
+    EXPECT_EQ(PictureCache::get().sizeOf("door.png"), Size(10, 20)) << "booth.json comes before shell.json";
+    EXPECT_EQ(PictureCache::get().sizeOf("gate.png"), Size(5, 5));
+    EXPECT_EQ(PictureCache::get().sizeFileOf("gate.png"), assets() + "/picture_sizes.json");
+    EXPECT_EQ(PictureCache::get().sizeFileOf("coin.png"), assets() + "/sizes/booth.json");
+    EXPECT_EQ(PictureCache::get().sizeFileOf("nowhere.png"), "");
+
+    // The same size twice is no problem; two sizes for one picture is, named with both files.
+    const std::vector<std::string>& problems = PictureCache::get().sizeTableProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "picture \"door.png\" has two sizes: 10 x 20, not 30 x 40 (" + assets() +
+                               "/sizes/booth.json, then " + assets() +
+                               "/sizes/shell.json); it keeps the first, give it one size");
+    EXPECT_EQ(logLinesWith("has two sizes"), 1u);
+}
+
+}  // namespace

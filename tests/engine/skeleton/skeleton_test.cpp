@@ -61,6 +61,13 @@ class SkeletonTest : public testing_support::SceneFixture {
         return s;
     }
     static size_t logLines() { return recentLogLines().size(); }
+    // Writes "frame track:animation" for every completion the skeleton reports.
+    static void recordCompletions(SkeletonAnimation* s, std::vector<std::string>& events) {
+        s->setCompleteListener([&events](int track, const std::string& name) {
+            events.push_back(std::to_string(Director::get().getFrameCount()) + " " + std::to_string(track) +
+                             ":" + name);
+        });
+    }
 };
 }  // namespace
 
@@ -210,10 +217,7 @@ TEST_F(SkeletonTest, QueueRule) {
 TEST_F(SkeletonTest, ListenerReportsLoopsAndEndsAndTheLastPoseHolds) {
     SkeletonAnimation* s = addMonkey();
     std::vector<std::string> events;
-    s->setCompleteListener([&](int track, const std::string& name) {
-        events.push_back(std::to_string(Director::get().getFrameCount()) + " " + std::to_string(track) + ":" +
-                         name);
-    });
+    recordCompletions(s, events);
     const uint64_t start = Director::get().getFrameCount();
     s->setAnimation(0, "walk", true);
     s->addAnimation(0, "jump", false);
@@ -296,6 +300,38 @@ TEST_F(SkeletonTest, MissingSlotOrAnimationLogsOnceAndChangesNothing) {
     EXPECT_TRUE(s->getQueuedAnimationNames(0).empty());
     EXPECT_EQ(s->setAnimation(-1, "walk", false), nullptr);
     EXPECT_EQ(logLines(), 3u);
+}
+
+TEST_F(SkeletonTest, AMissingAnimationLeavesEveryTrackPlayingAsItWas) {
+    SkeletonAnimation* s = addMonkey();
+    std::vector<std::string> events;
+    recordCompletions(s, events);
+    const uint64_t start = Director::get().getFrameCount();
+    s->setAnimation(0, "walk", true);
+    frames(30);
+    const size_t linesBefore = logLines();
+    // A costume's reaction and idle the file does not have, asked in every way a scene asks, twice.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(s->setAnimation(0, "Full_Happy", false), nullptr);
+        EXPECT_EQ(s->addAnimation(0, "Full_Happy", false, 0.0f), nullptr);
+        EXPECT_EQ(s->addAnimation(0, "Idle", true, 0.5f), nullptr);
+        EXPECT_EQ(s->addAnimation(1, "Idle", true, 0.0f), nullptr);
+    }
+    EXPECT_EQ(logLines(), linesBefore + 2);  // one line per missing name
+    EXPECT_EQ(s->getCurrentAnimationName(0), "walk");
+    EXPECT_TRUE(s->isLooping(0));
+    EXPECT_TRUE(s->getQueuedAnimationNames(0).empty());
+    EXPECT_EQ(s->getCurrent(1), nullptr);
+    NodeInfo info;
+    s->inspect(info);
+    ASSERT_TRUE(info.skeleton.has_value());
+    EXPECT_EQ(info.skeleton->tracks.size(), 1u);  // no track was made for the missing name
+
+    // The loop goes on once a second, as before the requests: nothing ends at once or restarts it.
+    frames(120);
+    const auto at = [&](int f) { return std::to_string(start + uint64_t(f)) + " "; };
+    EXPECT_EQ(events, (std::vector<std::string>{at(60) + "0:walk", at(120) + "0:walk"}));
+    EXPECT_NEAR(s->getTrackTime(0), 2.5f, 1e-4f);
 }
 
 TEST_F(SkeletonTest, BoundingBoxFollowsTheDataUnderTheNodeTransform) {

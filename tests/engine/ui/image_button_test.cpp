@@ -161,6 +161,13 @@ TEST_F(ImageButtonTest, EndedOnlyForAReleaseOnTheButtonOtherwiseCancelled) {
              up(on);
          },
          {"began", "cancelled"}},
+        {"released while input is off",
+         [&] {
+             input().setEnabled(false);
+             up(on);
+             input().setEnabled(true);
+         },
+         {"began", "cancelled"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,6 +179,18 @@ TEST_F(ImageButtonTest, EndedOnlyForAReleaseOnTheButtonOtherwiseCancelled) {
         EXPECT_EQ(events, c.phases);
         EXPECT_FALSE(button->isHighlighted());
     }
+}
+
+TEST_F(ImageButtonTest, PressedBeforeAFadeAndReleasedDuringItDoesNotFire) {
+    const Vec2 on = centreOf(button);
+    down(on);
+    Director::get().pushScene(Scene::create(), 1.0f);
+    frames(10);
+    ASSERT_TRUE(Director::get().isTransitionRunning());
+    up(on);
+    EXPECT_EQ(events, (std::vector<std::string>{"began", "cancelled"}));
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_EQ(button->getCurrentPicture(), "button.png");
 }
 
 TEST_F(ImageButtonTest, ShowsPressedPictureAndZoomsWhileHeld) {

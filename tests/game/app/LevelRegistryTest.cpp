@@ -29,7 +29,7 @@ TEST_F(LevelRegistryTest, NumbersOutsideTheTableAndUnbuiltGamesOpenNothing) {
         EXPECT_EQ(eng::recentLogLines().size(), 1u) << n;
     }
     for (const LevelEntry& e : levelTable()) {
-        if (!e.factory) {
+        if (!levelFactory(e.number)) {
             EXPECT_EQ(createLevelScene(e.number), nullptr) << e.number;
         }
     }
@@ -37,7 +37,7 @@ TEST_F(LevelRegistryTest, NumbersOutsideTheTableAndUnbuiltGamesOpenNothing) {
 
 TEST_F(LevelRegistryTest, EveryBuiltGameGetsANewSceneOnEachCall) {
     for (const LevelEntry& e : levelTable()) {
-        if (!e.factory) continue;
+        if (!levelFactory(e.number)) continue;
         eng::Scene* a = createLevelScene(e.number);
         eng::Scene* b = createLevelScene(e.number);
         ASSERT_NE(a, nullptr) << e.number;
@@ -54,7 +54,7 @@ TEST_F(LevelRegistryTest, RunnerGameOptionSetsTheGameAndKeepsTheSceneWhenNothing
     eng::Application::getInstance()->openGame(7);
     driver.frames(1);
     EXPECT_EQ(which_level, 7);
-    const bool built = levelTable()[6].factory != nullptr;
+    const bool built = levelFactory(7) != nullptr;
     EXPECT_EQ(driver.sceneStack(),
               std::vector<std::string>{built ? "QV_Coin_Earn" : AppDelegate::firstSceneName()});
 

@@ -4,7 +4,7 @@
 #include "game/navigation/main_screen.h"
 #include "game/platform/Zorbix.h"
 #include "game/shared/CoinManage.h"
-#include "tests/game/navigation/NavigationTestKit.h"
+#include "tests/game/support/GameTestEnv.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(DailyChallengeStreak, StepFromTheStoredDateToToday) {
     }
 }
 
-class DailyChallengeTest : public nav_test::NavigationTest {
+class DailyChallengeTest : public game_test::NavigationTest {
   protected:
     DailyChallenge* start() {
         run(DailyChallenge::createScene());

@@ -1,7 +1,7 @@
 #include "engine/core/actions.h"
 #include "engine/media/sprite.h"
 #include "game/navigation/GamePlayScreenScroll.h"
-#include "tests/game/navigation/NavigationTestKit.h"
+#include "tests/game/support/GameTestEnv.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class FakeBooth : public eng::Layer {
     eng::Sprite* clock = nullptr;
 };
 
-class GamePlayScreenScrollTest : public nav_test::NavigationTest {
+class GamePlayScreenScrollTest : public game_test::NavigationTest {
   protected:
     // A booth runs and the settings panel pushes the list over it.
     GamePlayScreenScroll* pushOverBooth() {

@@ -3,11 +3,11 @@
 #include "game/navigation/LevelScreenScroll.h"
 #include "game/platform/Zorbix.h"
 #include "game/platform/ZorbixRewardListener.h"
-#include "tests/game/navigation/NavigationTestKit.h"
+#include "tests/game/support/GameTestEnv.h"
 
 namespace {
 
-class LevelScreenScrollTest : public nav_test::NavigationTest {
+class LevelScreenScrollTest : public game_test::NavigationTest {
   protected:
     LevelScreenScroll* start() {
         run(LevelScreenScroll::createScene());

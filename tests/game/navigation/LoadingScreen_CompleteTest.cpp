@@ -2,11 +2,11 @@
 #include "engine/media/progress_timer.h"
 #include "engine/media/sprite.h"
 #include "game/navigation/LoadingScreen_Complete.h"
-#include "tests/game/navigation/NavigationTestKit.h"
+#include "tests/game/support/GameTestEnv.h"
 
 namespace {
 
-class LoadingScreen_CompleteTest : public nav_test::NavigationTest {
+class LoadingScreen_CompleteTest : public game_test::NavigationTest {
   protected:
     LoadingScreen_Complete* start(int level) {
         which_level = level;

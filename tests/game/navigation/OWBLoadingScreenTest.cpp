@@ -8,11 +8,11 @@
 #include "game/navigation/ShopScreen.h"
 #include "game/navigation/main_screen.h"
 #include "game/shared/CoinManage.h"
-#include "tests/game/navigation/NavigationTestKit.h"
+#include "tests/game/support/GameTestEnv.h"
 
 namespace {
 
-class OWBLoadingScreenTest : public nav_test::NavigationTest {
+class OWBLoadingScreenTest : public game_test::NavigationTest {
   protected:
     // Runs the loading screen as the first scene and keeps its layer alive past the switch to the menu.
     OWBLoadingScreen* start() {

@@ -6,7 +6,7 @@
 #include "game/navigation/ShopScreen.h"
 #include "game/platform/Zorbix.h"
 #include "game/shared/CoinManage.h"
-#include "tests/game/navigation/NavigationTestKit.h"
+#include "tests/game/support/GameTestEnv.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class WalletLayer : public eng::Layer {
     CoinManage* wallet = nullptr;
 };
 
-class ShopScreenTest : public nav_test::NavigationTest {
+class ShopScreenTest : public game_test::NavigationTest {
   protected:
     void SetUp() override {
         NavigationTest::SetUp();
@@ -142,6 +142,19 @@ TEST_F(ShopScreenTest, PopupSpringsOpenAndIgnoresBackAndOutsideTouches) {
     frames(1);
     EXPECT_EQ(shop->getParent(), wallet);
     EXPECT_EQ(javaCalls("RewardVideoAD"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShopScreenTest, TheVideoRewardIsCountedAsAPayment) {
+    ShopScreen* shop = openShop();
+    driver.tapNode(shop->getVideoButton());
+    ASSERT_TRUE(driver.reward(eng::RewardEvent::Earned));
+    frames(1);
+    EXPECT_EQ(countedCoins(), ShopScreen::kVideoCoins);
+    EXPECT_EQ(countedCoinSteps(), 1);
 }
 
 }  // namespace

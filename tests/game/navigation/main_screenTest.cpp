@@ -8,11 +8,11 @@
 #include "game/navigation/DailyChallenge.h"
 #include "game/navigation/LevelScreenScroll.h"
 #include "game/navigation/main_screen.h"
-#include "tests/game/navigation/NavigationTestKit.h"
+#include "tests/game/support/GameTestEnv.h"
 
 namespace {
 
-class main_screenTest : public nav_test::NavigationTest {
+class main_screenTest : public game_test::NavigationTest {
   protected:
     main_screen* start() {
         run(main_screen::createScene());
@@ -21,9 +21,9 @@ class main_screenTest : public nav_test::NavigationTest {
     // Today's reward was already given, so the menu comes up without the daily popup.
     void rewardAlreadyGivenToday() {
         store().setStringForKey("firstDate", "01/01/2027");
-        store().setIntegerForKey("PreviousDay", nav_test::kToday.day);
-        store().setIntegerForKey("PreviousMonth", nav_test::kToday.month);
-        store().setIntegerForKey("PreviousYear", nav_test::kToday.year);
+        store().setIntegerForKey("PreviousDay", game_test::kToday.day);
+        store().setIntegerForKey("PreviousMonth", game_test::kToday.month);
+        store().setIntegerForKey("PreviousYear", game_test::kToday.year);
         store().setIntegerForKey("RewardDayNumber", 3);
     }
     // The costume slots the girl shows (alpha 1).

@@ -29,10 +29,6 @@ class SoundActionTest : public game_test::GameTest {
         eng::Audio::get().clearLog();
     }
 
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::get().step(1.0 / 60.0);
-    }
-
     // Plays and stops of effects, in order.
     static std::vector<EffectCall> effectCalls() {
         std::vector<EffectCall> out;

@@ -18,11 +18,6 @@ class SpriteHelpersTest : public game_test::GameTest {
         eng::Director::get().runWithScene(_scene);
     }
 
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::get().step(1.0 / 60.0);
-    }
-    static void seconds(double s) { frames(int(s * 60.0 + 0.5)); }
-
     static std::vector<std::string> effectsPlayed() {
         std::vector<std::string> out;
         for (const eng::AudioLogEntry& e : eng::Audio::get().log())

@@ -1,12 +1,11 @@
 // The game list in a screen of its own: slots and order by play count, badges, the knob, the tap that counts
 // a play, and the opener's release of the games beneath.
-#include "game/shared/LevelListScroll.h"
-
 #include "engine/media/animate.h"
 #include "engine/media/sprite.h"
 #include "game/app/Globals.h"
 #include "game/app/LevelRegistry.h"
-#include "tests/game/shared/SharedLayersKit.h"
+#include "game/shared/LevelListScroll.h"
+#include "tests/game/support/GameTestEnv.h"
 
 using namespace eng;
 
@@ -34,7 +33,7 @@ class ListScreen : public Layer {
     int opens = 0;
 };
 
-class LevelListScrollTest : public shared_test::SharedLayersTest {
+class LevelListScrollTest : public game_test::SharedLayersTest {
   protected:
     // Stores the play counts of games 1, 2, 3, ... (the rest 0).
     void storeCounts(std::initializer_list<int> counts) {
@@ -47,7 +46,7 @@ class LevelListScrollTest : public shared_test::SharedLayersTest {
         screen = eng::create<ListScreen>(style);
         scene->addChild(screen, 0);
         Director::get().pushScene(scene);
-        drive.frames(1);
+        driver.frames(1);
         return screen;
     }
     // Games by slot, read from where the buttons stand.
@@ -111,12 +110,12 @@ TEST_F(LevelListScrollTest, TheBuiltListFollowsThePlayCountsWithBadgesForUnplaye
         EXPECT_EQ(screen->list.getBadge(n)->isVisible(), n == 2 || n > 3) << n;
         EXPECT_EQ(screen->list.getBadge(n)->getNumberOfRunningActions(), 1u) << "every badge animates";
     }
-    drive.seconds(0.5);
+    driver.seconds(0.5);
     EXPECT_EQ(screen->list.getBadge(1)->getTextureName(), "KVRO_new_animation_4.png");
 
     // The level-select list keeps number order whatever the counts.
     Director::get().popScene();
-    drive.frames(1);
+    driver.frames(1);
     pushList(LevelListStyle::levelSelectList());
     EXPECT_EQ(gamesBySlot(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
 }
@@ -145,7 +144,7 @@ TEST_F(LevelListScrollTest, KnobFollowsTheScrollWithinItsClamps) {
             EXPECT_EQ(screen->list.getKnob()->getPositionY(), c.knobY) << c.percent;
         }
         Director::get().popScene();
-        drive.frames(1);
+        driver.frames(1);
     }
 }
 
@@ -155,10 +154,10 @@ TEST_F(LevelListScrollTest, ATapCountsOnePlayAndTheSecondTapIsIgnored) {
     runBooth();
     pushList(LevelListStyle::inGameList());
     clearRecords();
-    drive.tapNode(screen->list.getButton(5));
+    driver.tapNode(screen->list.getButton(5));
     ASSERT_TRUE(
         screen->list.getButton(1)->wouldTakeTouchAt(TestDriver::worldCentre(screen->list.getButton(1))));
-    drive.tapNode(screen->list.getButton(1));
+    driver.tapNode(screen->list.getButton(1));
     EXPECT_EQ(which_level, 5);
     EXPECT_EQ(store().getIntegerForKey("LevelPlay5"), 5);
     EXPECT_EQ(LevelValue[5], 5);
@@ -167,7 +166,7 @@ TEST_F(LevelListScrollTest, ATapCountsOnePlayAndTheSecondTapIsIgnored) {
     EXPECT_EQ(audioCalls("stopAllEffects"), 1);
     EXPECT_EQ(javaMethods(), (std::vector<std::string>{"bannerAdTop", "interstitialAd", "showIconAd",
                                                        "rectangleBannerHide"}));
-    drive.seconds(0.6);
+    driver.seconds(0.6);
     EXPECT_EQ(screen->opens, 1);
 }
 
@@ -175,8 +174,8 @@ TEST_F(LevelListScrollTest, ADragThatScrollsTheListChoosesNothing) {
     runBooth();
     pushList(LevelListStyle::quitPopupList());
     const Vec2 on = TestDriver::worldCentre(screen->list.getButton(1));
-    drive.drag(on, Vec2(on.x, on.y + 150), 0.3);
-    drive.seconds(1.0);
+    driver.drag(on, Vec2(on.x, on.y + 150), 0.3);
+    driver.seconds(1.0);
     EXPECT_FALSE(screen->list.isChosen());
     EXPECT_EQ(store().getIntegerForKey("LevelPlay1", 0), 0);
     EXPECT_EQ(screen->opens, 0);
@@ -208,13 +207,13 @@ TEST_F(LevelListScrollTest, AGameOpenedFromAPushedListReleasesTheGameBeneath) {
         const LevelSceneFactory before = setLevelFactory(1, &standInGame);
         runBooth();
         pushList(c.style);
-        const int destroyed = shared_test::BoothStandIn::destroyed;
-        drive.tapNode(screen->list.getButton(1));
-        drive.seconds(0.6);
+        const int destroyed = game_test::BoothStandIn::destroyed;
+        driver.tapNode(screen->list.getButton(1));
+        driver.seconds(0.6);
         setLevelFactory(1, before);
         EXPECT_EQ(stackDepth(), c.depth);
         EXPECT_EQ(topSceneName(), "StandInGame");
-        EXPECT_EQ(shared_test::BoothStandIn::destroyed - destroyed, c.released);
+        EXPECT_EQ(game_test::BoothStandIn::destroyed - destroyed, c.released);
         Director::get().reset();
     }
 }
@@ -223,8 +222,8 @@ TEST_F(LevelListScrollTest, TheOpenerAsksTheRegistryAndOpensNothingForAnUnbuiltG
     runBooth();
     pushList(LevelListStyle::quitPopupList());
     clearRecords();
-    drive.tapNode(screen->list.getButton(2));
-    drive.seconds(0.6);
+    driver.tapNode(screen->list.getButton(2));
+    driver.seconds(0.6);
     EXPECT_EQ(screen->opens, 1);
     EXPECT_EQ(logLinesWith("game 2 "), 1);
     EXPECT_EQ(stackDepth(), 2u) << "no game scene is built yet: the list stays in its chosen state";

@@ -1,7 +1,5 @@
 // The coin wallet in a booth: paying in and out, the per-frame re-read of the store, the shop button and
 // the result popup with Replay and the game list.
-#include "game/shared/CoinManage.h"
-
 #include "engine/effects/particle_system.h"
 #include "engine/media/label.h"
 #include "engine/media/sprite.h"
@@ -9,7 +7,8 @@
 #include "engine/ui/menu.h"
 #include "game/app/Globals.h"
 #include "game/navigation/ShopScreen.h"
-#include "tests/game/shared/SharedLayersKit.h"
+#include "game/shared/CoinManage.h"
+#include "tests/game/support/GameTestEnv.h"
 
 using namespace eng;
 
@@ -17,7 +16,7 @@ namespace {
 
 constexpr int kSecond = 60;  // frames
 
-class CoinManageTest : public shared_test::SharedLayersTest {
+class CoinManageTest : public game_test::SharedLayersTest {
   protected:
     // A booth with a wallet at z order 50 and the given balance; one frame stepped.
     CoinManage* boothWithWallet(int balance) {
@@ -25,14 +24,14 @@ class CoinManageTest : public shared_test::SharedLayersTest {
         runBooth();
         wallet = eng::create<CoinManage>();
         booth->addChild(wallet, 50);
-        drive.frames(1);
+        driver.frames(1);
         return wallet;
     }
     std::string label() const { return wallet->getBalanceLabel()->getString(); }
     // The result popup, slid in and settled.
     void showSettledPopup(int result = 1) {
         wallet->Level_Complate(12, 0.0f, result);
-        drive.seconds(0.6);
+        driver.seconds(0.6);
     }
 
     CoinManage* wallet = nullptr;
@@ -47,13 +46,13 @@ TEST_F(CoinManageTest, GetCoinStoresAtOnceAndFliesACoinIntoTheWallet) {
     EXPECT_EQ(storedBalance(), 15);
     EXPECT_EQ(wallet->getCoinParticle()->getPosition(), Vec2(600, 400));
 
-    drive.frames(kSecond);
+    driver.frames(kSecond);
     EXPECT_EQ(wallet->getCoinParticle()->getPosition(), Vec2(740, 737));
     EXPECT_EQ(label(), "15");
     // The coin sound starts when the coin arrives and is cut 0.62 s later.
     ASSERT_EQ(effectPlays("Coin Collect.mp3"), 1);
     EXPECT_EQ(lastEffectFrame("Coin Collect.mp3"), called + kSecond);
-    drive.seconds(0.7);
+    driver.seconds(0.7);
     unsigned id = 0;
     uint64_t stopped = 0;
     for (const AudioLogEntry& e : Audio::get().log()) {
@@ -76,17 +75,17 @@ TEST_F(CoinManageTest, ReduceCoinHasNoLowerBoundAndShowsTheBalanceAtOnce) {
         EXPECT_EQ(TotalCoin, c.after);
         EXPECT_EQ(storedBalance(), c.after);
         EXPECT_EQ(label(), c.shown);
-        drive.seconds(1.5);
+        driver.seconds(1.5);
         EXPECT_EQ(label(), c.shown) << "the per-frame refresh keeps it";
     }
 }
 
 TEST_F(CoinManageTest, ABalanceChangedInTheStoreReachesTheWalletNextFrame) {
     boothWithWallet(10);
-    drive.seconds(1.2);
+    driver.seconds(1.2);
     store().setIntegerForKey("TotalCoin", 99);
     EXPECT_EQ(TotalCoin, 10);
-    drive.frames(1);
+    driver.frames(1);
     EXPECT_EQ(TotalCoin, 99);
     // Once the wallet has run for a second, a refresh queued a second ago runs every frame and reads the
     // balance of the moment.
@@ -100,11 +99,11 @@ TEST_F(CoinManageTest, ResultPopupSlidesInAfterItsDelayWithTheTitleOfTheResult) 
     EXPECT_EQ(popup->getPosition(), Vec2(0, 1200));
     EXPECT_EQ(wallet->getPopupCoinsLabel()->getString(), " 12");
     EXPECT_EQ(wallet->getPopupTitle()->getTextureName(), "CM_win.png");
-    drive.frames(90);
+    driver.frames(90);
     EXPECT_EQ(popup->getPosition(), Vec2(0, 1200)) << "still waiting at 1.5 s";
-    drive.frames(1);
+    driver.frames(1);
     EXPECT_LT(popup->getPositionY(), 1200.0f);
-    drive.frames(29);
+    driver.frames(29);
     EXPECT_EQ(popup->getPosition(), Vec2(0, 0)) << "settled 0.5 s later";
     EXPECT_EQ(TotalCoin, 10) << "the popup pays nothing";
 
@@ -120,12 +119,12 @@ TEST_F(CoinManageTest, ResultPopupSlidesInAfterItsDelayWithTheTitleOfTheResult) 
 
 TEST_F(CoinManageTest, WithThePopupUpNeitherTheBoothNorTheShopButtonReacts) {
     boothWithWallet(10);
-    drive.tap(Vec2(100, 100));
+    driver.tap(Vec2(100, 100));
     ASSERT_EQ(booth->touches, 1) << "without the popup the booth hears the touch";
     showSettledPopup();
     clearRecords();
-    drive.tap(Vec2(100, 100));
-    drive.tapNode(wallet->getShopButton());
+    driver.tap(Vec2(100, 100));
+    driver.tapNode(wallet->getShopButton());
     EXPECT_EQ(booth->touches, 1);
     EXPECT_EQ(effectPlays("tap button.mp3"), 0);
     EXPECT_TRUE(Director::get().getInput().isEnabled());
@@ -134,21 +133,21 @@ TEST_F(CoinManageTest, WithThePopupUpNeitherTheBoothNorTheShopButtonReacts) {
 TEST_F(CoinManageTest, ShopButtonOpensTheShopAndIgnoresTouchesForOneSecond) {
     boothWithWallet(10);
     clearRecords();
-    drive.tapNode(wallet->getCoinIcon());
+    driver.tapNode(wallet->getCoinIcon());
     EXPECT_EQ(effectPlays("tap button.mp3"), 0) << "elsewhere on the panel nothing happens";
 
-    drive.touchDown(0, TestDriver::worldCentre(wallet->getShopButton()));
+    driver.touchDown(0, TestDriver::worldCentre(wallet->getShopButton()));
     const uint64_t touched = frameNow();
-    drive.touchUp(0, TestDriver::worldCentre(wallet->getShopButton()));
+    driver.touchUp(0, TestDriver::worldCentre(wallet->getShopButton()));
     EXPECT_EQ(effectPlays("tap button.mp3"), 1);
     int shops = 0;
     for (Node* child : wallet->getChildren())
         if (dynamic_cast<ShopScreen*>(child) && child->getLocalZOrder() == CoinManage::kShopZ) ++shops;
     EXPECT_EQ(shops, 1);
     EXPECT_FALSE(Director::get().getInput().isEnabled());
-    drive.frames(int64_t(touched + kSecond - 1 - frameNow()));
+    driver.frames(int64_t(touched + kSecond - 1 - frameNow()));
     EXPECT_FALSE(Director::get().getInput().isEnabled());
-    drive.frames(1);
+    driver.frames(1);
     EXPECT_TRUE(Director::get().getInput().isEnabled());
 }
 
@@ -157,17 +156,17 @@ TEST_F(CoinManageTest, ReplayTappedTwiceOpensOnceAFullSecondAfterTheLastTap) {
     showSettledPopup();
     which_level = 7;
     clearRecords();
-    drive.tapNode(wallet->getReplayItem());
-    drive.seconds(0.5);
-    drive.tapNode(wallet->getReplayItem());
+    driver.tapNode(wallet->getReplayItem());
+    driver.seconds(0.5);
+    driver.tapNode(wallet->getReplayItem());
     const uint64_t second = frameNow();
     EXPECT_EQ(effectPlays("tap button.mp3"), 2);
     // No game scene is built yet, so the registry's answer is its log line: asked exactly once.
-    drive.frames(int64_t(second + kSecond - 1 - frameNow()));
+    driver.frames(int64_t(second + kSecond - 1 - frameNow()));
     EXPECT_EQ(logLinesWith("game 7 "), 0);
-    drive.frames(1);
+    driver.frames(1);
     EXPECT_EQ(logLinesWith("game 7 "), 1);
-    drive.seconds(2.0);
+    driver.seconds(2.0);
     EXPECT_EQ(logLinesWith("game 7 "), 1);
     EXPECT_EQ(stackDepth(), 1u);
     EXPECT_TRUE(wallet->getPopupLayer()->isRunning()) << "nothing opened: the popup stays";
@@ -176,8 +175,8 @@ TEST_F(CoinManageTest, ReplayTappedTwiceOpensOnceAFullSecondAfterTheLastTap) {
 TEST_F(CoinManageTest, GameListButtonPushesTheQuitPopupAtOnce) {
     boothWithWallet(10);
     showSettledPopup();
-    drive.tapNode(wallet->getLevelItem());
-    drive.frames(1);
+    driver.tapNode(wallet->getLevelItem());
+    driver.frames(1);
     EXPECT_TRUE(isExitPopupVisible);
     EXPECT_EQ(stackDepth(), 2u);
     EXPECT_EQ(topSceneName(), "Exit_PopUp_Ad_View");
@@ -185,11 +184,25 @@ TEST_F(CoinManageTest, GameListButtonPushesTheQuitPopupAtOnce) {
 
     // Back from the quit popup the result popup is still up and its buttons work again.
     Director::get().popScene();
-    drive.frames(1);
+    driver.frames(1);
     ASSERT_EQ(stackDepth(), 1u);
-    drive.tapNode(wallet->getLevelItem());
-    drive.frames(1);
+    driver.tapNode(wallet->getLevelItem());
+    driver.frames(1);
     EXPECT_EQ(stackDepth(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoinManageTest, EveryPayAndTakeIsCounted) {
+    boothWithWallet(10);
+    wallet->getCoin(5, Vec2(600, 400), Vec2(740, 737));
+    wallet->reduceCoin(12, Vec2(740, 737), Vec2(600, 400));
+    wallet->getCoin(1, Vec2(600, 400), Vec2(740, 737));
+    EXPECT_EQ(countedCoins(), -6);
+    EXPECT_EQ(countedCoinSteps(), 3);
+    EXPECT_EQ(storedBalance() - 10, countedCoins());
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // The hint layer's chains: what each leaves showing, which cancel the hand's chain, the endless counts and
 // the bursts.
-#include "game/shared/Hand_Indication.h"
-
 #include <functional>
 
 #include "engine/effects/particle_system.h"
+#include "engine/files/files.h"
 #include "engine/media/sprite.h"
-#include "tests/game/shared/SharedLayersKit.h"
+#include "game/shared/Hand_Indication.h"
+#include "tests/game/support/GameTestEnv.h"
+#include "tests/support/temp_dir.h"
 
 using namespace eng;
 
@@ -14,14 +15,14 @@ namespace {
 
 const Vec2 kParked(Hand_Indication::kParked, Hand_Indication::kParked);
 
-class HandIndicationTest : public shared_test::SharedLayersTest {
+class HandIndicationTest : public game_test::SharedLayersTest {
   protected:
     void SetUp() override {
         SharedLayersTest::SetUp();
         runBooth();
         hint = eng::create<Hand_Indication>();
         booth->addChild(hint, 50);
-        drive.frames(1);
+        driver.frames(1);
         clearRecords();
     }
     Sprite* hand() const { return hint->getHand(); }
@@ -62,7 +63,7 @@ TEST_F(HandIndicationTest, FiniteChainsEndHiddenExceptTheTap) {
         SCOPED_TRACE(c.name);
         c.start(hint);
         Sprite* s = (hint->*c.sprite)();
-        drive.seconds(c.seconds);
+        driver.seconds(c.seconds);
         EXPECT_EQ(s->getNumberOfRunningActions(), 0u);
         if (c.showingAtEnd) {
             EXPECT_EQ(s->getOpacity(), 255);
@@ -80,7 +81,7 @@ TEST_F(HandIndicationTest, FiniteChainsEndHiddenExceptTheTap) {
 TEST_F(HandIndicationTest, MinusOneRepeatsUntilTheSceneHidesTheHint) {
     hint->OneWayMove(Vec2(100, 100), Vec2(300, 300), 0, 0.0f, 0.4f, -1);
     hint->ArrowHint(Vec2(500, 500), 0, 0.0f, 0.4f, -2);
-    drive.seconds(30.0);
+    driver.seconds(30.0);
     EXPECT_NE(hand()->getPosition(), kParked);
     EXPECT_EQ(hint->getArrow()->getNumberOfRunningActions(), 1u);
     hint->HideHand();
@@ -103,10 +104,10 @@ TEST_F(HandIndicationTest, OneWayMoveAddsToTheHandsChainWhileBlinkAndTapReplaceI
 
 TEST_F(HandIndicationTest, BlinkAfterATapKeepsTheHandVisibleAtTheNewSpotDuringItsDelay) {
     hint->Tap_Effect(Vec2(100, 100), 0, 0.0f, 0.4f, 1, 5, 5);
-    drive.seconds(1.0);
+    driver.seconds(1.0);
     ASSERT_EQ(hand()->getOpacity(), 255);
     hint->Blink(Vec2(400, 400), 0, 1.0f, 0.4f, 1);
-    drive.seconds(0.5);
+    driver.seconds(0.5);
     EXPECT_EQ(hand()->getOpacity(), 255);
     EXPECT_EQ(hand()->getPosition(), Vec2(400, 400));
 }
@@ -126,7 +127,7 @@ TEST_F(HandIndicationTest, BurstsComeAtTheNextFrameWithTheirSounds) {
         clearRecords();
         c.start(hint);
         EXPECT_EQ(Audio::get().log().size(), 0u) << "nothing inside the call";
-        drive.frames(1);
+        driver.frames(1);
         if (c.sound) {
             EXPECT_EQ(effectPlays(c.sound), 1);
         } else {
@@ -144,8 +145,41 @@ TEST_F(HandIndicationTest, ALaterBurstReplacesTheMemberAndTheOlderStays) {
     hint->Particle(Vec2(200, 200), 0.0f, true);
     EXPECT_NE(hint->getBigBurst(), first);
     EXPECT_EQ(hint->getChildrenCount(), before + 2);
-    drive.seconds(1.0);
+    driver.seconds(1.0);
     EXPECT_EQ(effectPlays("ending particle.mp3"), 2);
+}
+
+TEST_F(HandIndicationTest, FinishedBurstsLeaveTheLayerSoManyCallsDoNotPileUp) {
+    // A short burst as the art's files are: half a second of sparks that live a second.
+    testing_support::TempDir art;
+    art.write("toolComplete.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>maxParticles</key><integer>20</integer><key>duration</key><real>0.5</real>
+  <key>particleLifespan</key><real>1.0</real><key>speed</key><real>50</real>
+</dict></plist>)");
+    Files::get().addSearchPath(art.path());
+    const size_t before = hint->getChildrenCount();
+    for (int step = 0; step < 10; ++step) {
+        hint->Particle(Vec2(100 + 50 * step, 300), 0.0f, false);
+        driver.seconds(0.5);
+    }
+    EXPECT_LE(hint->getChildrenCount(), before + 4) << "only the bursts still sparkling";
+    EXPECT_TRUE(hint->getSmallBurst()->isActive() || hint->getSmallBurst()->getParticleCount() > 0);
+    driver.seconds(2.0);
+    EXPECT_EQ(hint->getChildrenCount(), before);
+    EXPECT_EQ(effectPlays("tool_particle.mp3"), 10);
+
+    // A delayed restart of a burst that has finished and left brings it back for its burst.
+    hint->Particle(Vec2(100, 100), 2.0f, false);
+    ParticleSystem* first = hint->getSmallBurst();
+    hint->Particle(Vec2(200, 200), 0.0f, false);
+    driver.seconds(1.9);
+    EXPECT_EQ(hint->getSmallBurst()->getParent(), nullptr);
+    driver.seconds(0.2);
+    EXPECT_EQ(hint->getSmallBurst()->getParent(), hint);
+    EXPECT_TRUE(hint->getSmallBurst()->isActive());
+    EXPECT_NE(first, hint->getSmallBurst());
+    EXPECT_EQ(first->getParent(), hint) << "never restarted, it stays as it was";
 }
 
 TEST_F(HandIndicationTest, RescaleFitsTheLongerSide) {

@@ -1,15 +1,14 @@
 // The quit popup over a booth: its banner calls, Yes / No / More at touch began with one shared chosen flag,
 // the covered booth standing still, the game list, and the release of the covered game when the popup leaves
 // for another screen.
-#include "game/shared/Exit_PopUp_Ad_View.h"
-
 #include "engine/app/script.h"
 #include "game/app/Globals.h"
 #include "game/app/LevelRegistry.h"
 #include "game/platform/Zorbix.h"
 #include "game/platform/ZorbixRewardListener.h"
+#include "game/shared/Exit_PopUp_Ad_View.h"
 #include "game/shared/RZ_Setting_Panel.h"
-#include "tests/game/shared/SharedLayersKit.h"
+#include "tests/game/support/GameTestEnv.h"
 
 using namespace eng;
 
@@ -29,14 +28,14 @@ eng::Scene* standInGame() {
     return s;
 }
 
-class ExitPopupTest : public shared_test::SharedLayersTest {
+class ExitPopupTest : public game_test::SharedLayersTest {
   protected:
     // A booth covered by the quit popup, pushed the way the settings panel does.
     Exit_PopUp_Ad_View* boothUnderPopup() {
         runBooth();
         clearRecords();
         RZ_Setting_Panel::ShowExitPopup();
-        drive.frames(1);
+        driver.frames(1);
         return runningPopup();
     }
     static Exit_PopUp_Ad_View* runningPopup() {
@@ -44,7 +43,7 @@ class ExitPopupTest : public shared_test::SharedLayersTest {
         return top ? dynamic_cast<Exit_PopUp_Ad_View*>(top->getChildren().front()) : nullptr;
     }
     // A finger goes down on a button and stays (the buttons act at once).
-    void pressOn(ImageButton* button, int id = 0) { drive.touchDown(id, TestDriver::worldCentre(button)); }
+    void pressOn(ImageButton* button, int id = 0) { driver.touchDown(id, TestDriver::worldCentre(button)); }
     // Which game's button stands in each of the first `slots` slots.
     static std::vector<int> firstGames(const LevelListScroll& list, int slots) {
         std::vector<int> out;
@@ -69,19 +68,19 @@ TEST_F(ExitPopupTest, BuildSwapsTheBannersAndClearsTheRewardListener) {
 TEST_F(ExitPopupTest, NoReturnsToTheBoothWhichResumesWhereItStood) {
     Exit_PopUp_Ad_View* popup = boothUnderPopup();
     const int frozen = booth->liveFrames;
-    drive.seconds(1.0);
-    drive.back();  // the covered panel would not hear it; the popup has no key handling
+    driver.seconds(1.0);
+    driver.back();  // the covered panel would not hear it; the popup has no key handling
     EXPECT_EQ(booth->liveFrames, frozen) << "the booth stands still under the popup";
     EXPECT_EQ(booth->touches, 0);
     clearRecords();
     // The finger goes down on No and slides away: No still counts.
     pressOn(popup->getNoButton());
-    drive.touchMove(0, Vec2(100, 100));
+    driver.touchMove(0, Vec2(100, 100));
     EXPECT_EQ(stackDepth(), 1u);
     EXPECT_EQ(javaMethods(), (std::vector<std::string>{"bannerAdTop", "rectangleBannerHide"}));
     EXPECT_EQ(audioCalls("resumeAllEffects"), 1);
     EXPECT_EQ(audioCalls("resumeMusic"), 1);
-    drive.frames(5);
+    driver.frames(5);
     EXPECT_GT(booth->liveFrames, frozen);
 }
 
@@ -89,15 +88,15 @@ TEST_F(ExitPopupTest, YesLeavesForTheLevelSelectListWithTheGameReleased) {
     Exit_PopUp_Ad_View* popup = boothUnderPopup();
     const Vec2 yes = TestDriver::worldCentre(popup->getYesButton());
     const Vec2 no = TestDriver::worldCentre(popup->getNoButton());
-    const int destroyedBefore = shared_test::BoothStandIn::destroyed;
+    const int destroyedBefore = game_test::BoothStandIn::destroyed;
     clearRecords();
     // Yes and No go down in the same frame: only the first acts.
     Director::get().getInput().touchDown(0, yes);
     Director::get().getInput().touchDown(1, no);
-    drive.frames(1);
+    driver.frames(1);
     EXPECT_EQ(stackDepth(), 1u);
     EXPECT_EQ(topSceneName(), "LevelScreenScroll");
-    EXPECT_EQ(shared_test::BoothStandIn::destroyed, destroyedBefore + 1) << "the covered booth is released";
+    EXPECT_EQ(game_test::BoothStandIn::destroyed, destroyedBefore + 1) << "the covered booth is released";
     const std::vector<std::string> calls = javaMethods();
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ((std::vector<std::string>(calls.begin(), calls.begin() + 3)),
@@ -107,24 +106,24 @@ TEST_F(ExitPopupTest, YesLeavesForTheLevelSelectListWithTheGameReleased) {
 TEST_F(ExitPopupTest, MoreWorksEveryTimeAlsoAfterAGameWasChosen) {
     Exit_PopUp_Ad_View* popup = boothUnderPopup();
     clearRecords();
-    for (int i = 0; i < 3; ++i) drive.tapNode(popup->getMoreButton());
-    drive.tapNode(popup->getList().getButton(1));
-    drive.tapNode(popup->getMoreButton());
+    for (int i = 0; i < 3; ++i) driver.tapNode(popup->getMoreButton());
+    driver.tapNode(popup->getList().getButton(1));
+    driver.tapNode(popup->getMoreButton());
     EXPECT_EQ(javaCalls("moreApps"), 4);
 }
 
 TEST_F(ExitPopupTest, AGameTappedFirstWinsOverYes) {
     Exit_PopUp_Ad_View* popup = boothUnderPopup();
     clearRecords();
-    drive.tapNode(popup->getList().getButton(2));
+    driver.tapNode(popup->getList().getButton(2));
     EXPECT_EQ(effectPlays("tap button.mp3"), 0) << "the quit popup's list plays no tap sound";
     EXPECT_EQ(javaMethods(), (std::vector<std::string>{"showIconAd", "rectangleBannerHide", "interstitialAd",
                                                        "bannerAdTop"}));
     pressOn(popup->getYesButton());
-    drive.touchUp(0, TestDriver::worldCentre(popup->getYesButton()));
+    driver.touchUp(0, TestDriver::worldCentre(popup->getYesButton()));
     EXPECT_EQ(stackDepth(), 2u) << "Yes does nothing once a game was chosen";
     EXPECT_EQ(javaCalls("interstitialAd"), 1);
-    drive.seconds(0.5);
+    driver.seconds(0.5);
     EXPECT_EQ(logLinesWith("game 2 "), 1) << "the opener asked the registry for game 2";
 }
 
@@ -137,12 +136,12 @@ TEST_F(ExitPopupTest, BackOpensThePopupListingGamesByPlayCountAndTheChosenGameOp
     runBooth();
     RZ_Setting_Panel* panel = eng::create<RZ_Setting_Panel>();
     booth->addChild(panel, 2020);
-    const int destroyed = shared_test::BoothStandIn::destroyed;
+    const int destroyed = game_test::BoothStandIn::destroyed;
 
     auto play = [this](const std::string& script) {
         const ScriptParseResult parsed = parseScript(script);
         ASSERT_TRUE(parsed.ok());
-        ASSERT_TRUE(runScript(parsed.commands, drive, dataFolder().path()).ok);
+        ASSERT_TRUE(runScript(parsed.commands, driver, dataFolder().path()).ok);
     };
     play("wait 2.0\nback\nwait 0.2\n");
     Exit_PopUp_Ad_View* popup = runningPopup();
@@ -156,7 +155,7 @@ TEST_F(ExitPopupTest, BackOpensThePopupListingGamesByPlayCountAndTheChosenGameOp
     EXPECT_EQ(store().getIntegerForKey("LevelPlay9"), 1);
     EXPECT_EQ(stackDepth(), 1u);
     EXPECT_EQ(topSceneName(), "StandInGame");
-    EXPECT_EQ(shared_test::BoothStandIn::destroyed, destroyed + 1) << "the covered booth is released";
+    EXPECT_EQ(game_test::BoothStandIn::destroyed, destroyed + 1) << "the covered booth is released";
 }
 
 // The chosen game opens with the covered booth released: a stack of depth 1.
@@ -164,9 +163,9 @@ TEST_F(ExitPopupTest, AGameChosenInThePopupOpensAloneOnTheStack) {
     const LevelSceneFactory before = setLevelFactory(9, &standInGame);
     for (int n = 1; n <= 15; ++n) store().setIntegerForKey("LevelPlay" + std::to_string(n), n == 9 ? 0 : 3);
     Exit_PopUp_Ad_View* popup = boothUnderPopup();  // game 9, the least played, stands first
-    drive.tapNode(popup->getList().getButton(9));
+    driver.tapNode(popup->getList().getButton(9));
     EXPECT_EQ(stackDepth(), 2u);
-    drive.seconds(0.5);
+    driver.seconds(0.5);
     setLevelFactory(9, before);
     EXPECT_EQ(stackDepth(), 1u);
     EXPECT_EQ(topSceneName(), "StandInGame");

@@ -1,13 +1,12 @@
 // The insert-coin scene pushed over a booth: the pay step, the coins' drag into the slot, the pop.
-#include "game/shared/CoinPut_View.h"
-
 #include "engine/app/script.h"
 #include "engine/effects/particle_system.h"
 #include "engine/media/sprite.h"
 #include "game/app/Globals.h"
 #include "game/shared/CoinManage.h"
+#include "game/shared/CoinPut_View.h"
 #include "game/shared/Hand_Indication.h"
-#include "tests/game/shared/SharedLayersKit.h"
+#include "tests/game/support/GameTestEnv.h"
 
 using namespace eng;
 
@@ -15,7 +14,7 @@ namespace {
 
 constexpr int kSecond = 60;  // frames
 
-class CoinPutViewTest : public shared_test::SharedLayersTest {
+class CoinPutViewTest : public game_test::SharedLayersTest {
   protected:
     // Pushes a new insert-coin scene over the booth, as the booths do (1.0 s fade), and returns its layer.
     CoinPut_View* pushInsertCoin(float fade = 1.0f) {
@@ -34,11 +33,11 @@ class CoinPutViewTest : public shared_test::SharedLayersTest {
     // Picks plate coin k and drags it onto the slot; returns the frame in which it went in.
     uint64_t dragIntoSlot(int k) {
         const Vec2 start = TestDriver::worldCentre(view->getPlateCoin(k));
-        drive.touchDown(0, start);
-        drive.touchMove(0, Vec2(start.x, start.y + 2));
-        drive.touchMove(0, slotFinger());
+        driver.touchDown(0, start);
+        driver.touchMove(0, Vec2(start.x, start.y + 2));
+        driver.touchMove(0, slotFinger());
         const uint64_t in = frameNow();
-        drive.touchUp(0, slotFinger());
+        driver.touchUp(0, slotFinger());
         return in;
     }
 
@@ -55,9 +54,9 @@ TEST_F(CoinPutViewTest, PaysFiveOneSecondInOnlyWhenTheWalletHoldsThem) {
         runBooth();
         setBalance(c.balance);
         view = pushInsertCoin();
-        drive.frames(kSecond);
+        driver.frames(kSecond);
         EXPECT_EQ(TotalCoin, c.balance) << "not yet: the pay step waits a full second";
-        drive.frames(1);
+        driver.frames(1);
         EXPECT_EQ(TotalCoin, c.after);
         EXPECT_EQ(storedBalance(), c.after);
         Director::get().reset();
@@ -68,9 +67,9 @@ TEST_F(CoinPutViewTest, InsertsFiveCoinsAndPopsTwoSecondsAfterTheFifth) {
     runBooth();
     setBalance(12);
     view = pushInsertCoin();
-    drive.frames(kSecond + 1);  // the push is applied in the first frame, its fade ends 60 frames later
+    driver.frames(kSecond + 1);  // the push is applied in the first frame, its fade ends 60 frames later
     const int boothFramesCovered = booth->liveFrames;
-    drive.seconds(1.0);
+    driver.seconds(1.0);
     EXPECT_EQ(storedBalance(), 7);
     EXPECT_EQ(booth->liveFrames, boothFramesCovered) << "the booth stands still beneath";
     clearRecords();
@@ -83,16 +82,16 @@ TEST_F(CoinPutViewTest, InsertsFiveCoinsAndPopsTwoSecondsAfterTheFifth) {
     }
     EXPECT_EQ(effectPlays("Metal Hit.mp3"), 5);
 
-    drive.frames(int64_t(fifth + 60 - frameNow()));
+    driver.frames(int64_t(fifth + 60 - frameNow()));
     EXPECT_EQ(lastEffectFrame("ending particle.mp3"), fifth + 60) << "the burst comes 1.0 s after the fifth";
-    drive.frames(int64_t(fifth + 119 - frameNow()));
+    driver.frames(int64_t(fifth + 119 - frameNow()));
     EXPECT_EQ(stackDepth(), 2u);
-    drive.frames(1);
+    driver.frames(1);
     EXPECT_EQ(stackDepth(), 1u) << "popped 2.0 s after the fifth coin";
     EXPECT_EQ(lastEffectFrame("Panel Entry.mp3"), fifth + 120);
     EXPECT_EQ(storedBalance(), 7);
     const int resumed = booth->liveFrames;
-    drive.frames(3);
+    driver.frames(3);
     EXPECT_EQ(booth->liveFrames, resumed + 3) << "the booth runs on";
     EXPECT_EQ(CoinPut_hint, nullptr) << "the scene cleared its own pointers";
     EXPECT_EQ(CoinObj_CoinPut, nullptr);
@@ -101,12 +100,12 @@ TEST_F(CoinPutViewTest, InsertsFiveCoinsAndPopsTwoSecondsAfterTheFifth) {
 TEST_F(CoinPutViewTest, HiddenCoinsCannotBeTakenAfterTheFadeSwitchesInputOn) {
     runBooth();
     view = pushInsertCoin();
-    drive.seconds(1.5);  // the fade is over: input is on, the coins are still hidden
+    driver.seconds(1.5);  // the fade is over: input is on, the coins are still hidden
     ASSERT_TRUE(Director::get().getInput().isEnabled());
     ASSERT_FALSE(view->getPlateCoin(5)->isVisible());
     const Vec2 start = TestDriver::worldCentre(view->getPlateCoin(5));
-    drive.touchDown(0, start);
-    drive.touchMove(0, slotFinger());
+    driver.touchDown(0, start);
+    driver.touchMove(0, slotFinger());
     EXPECT_FALSE(view->isDragging());
     EXPECT_EQ(view->getInsertedCount(), 0);
     EXPECT_EQ(view->getPlateCoin(5)->getPosition(), view->getCoinHome(5));
@@ -122,17 +121,17 @@ TEST_F(CoinPutViewTest, ACoinLetGoAwayFromTheSlotGoesHome) {
         freshProcess();
         runBooth();
         view = pushInsertCoin();
-        drive.seconds(2.1);
+        driver.seconds(2.1);
         clearRecords();
         const Vec2 start = TestDriver::worldCentre(view->getPlateCoin(3));
-        drive.touchDown(0, start);
+        driver.touchDown(0, start);
         EXPECT_EQ(view->getPlateCoin(3)->getLocalZOrder(), 12);
-        drive.touchMove(0, Vec2(300, 420));
+        driver.touchMove(0, Vec2(300, 420));
         EXPECT_EQ(view->getPlateCoin(3)->getPosition(), Vec2(300, 500));
         if (c.cancel)
-            drive.touchCancel(0);
+            driver.touchCancel(0);
         else
-            drive.touchUp(0, Vec2(300, 420));
+            driver.touchUp(0, Vec2(300, 420));
         EXPECT_EQ(view->getPlateCoin(3)->getPosition(), Vec2(525, 203));
         EXPECT_EQ(view->getPlateCoin(3)->getLocalZOrder(), 3);
         EXPECT_FALSE(view->isDragging());
@@ -145,13 +144,13 @@ TEST_F(CoinPutViewTest, ACoinLetGoAwayFromTheSlotGoesHome) {
 TEST_F(CoinPutViewTest, TakesTheLowerNumberedOfTwoReadyCoinsAndOnlyOneAtATime) {
     runBooth();
     view = pushInsertCoin();
-    drive.seconds(2.1);
+    driver.seconds(2.1);
     view->getPlateCoin(4)->setPosition(view->getCoinHome(2));
-    drive.touchDown(0, view->getCoinHome(2));
+    driver.touchDown(0, view->getCoinHome(2));
     EXPECT_EQ(view->getDraggedCoin(), 2);
     // A second finger on another ready coin takes nothing while coin 2 is held.
-    drive.touchDown(1, view->getCoinHome(5));
-    drive.touchMove(1, Vec2(600, 420));
+    driver.touchDown(1, view->getCoinHome(5));
+    driver.touchMove(1, Vec2(600, 420));
     EXPECT_EQ(view->getDraggedCoin(), 2);
     EXPECT_EQ(view->getPlateCoin(5)->getPosition(), view->getCoinHome(5));
     EXPECT_EQ(view->getPlateCoin(2)->getPosition(), Vec2(600, 500)) << "every move drags the one coin held";
@@ -160,27 +159,27 @@ TEST_F(CoinPutViewTest, TakesTheLowerNumberedOfTwoReadyCoinsAndOnlyOneAtATime) {
 TEST_F(CoinPutViewTest, AnInsertedCoinIsNeverTakenAgain) {
     runBooth();
     view = pushInsertCoin();
-    drive.seconds(2.1);
+    driver.seconds(2.1);
     dragIntoSlot(1);
     // Coin 1 jumps from the slot into the machine; put a finger where it is while it is still shown.
-    drive.frames(10);
+    driver.frames(10);
     const Vec2 where = TestDriver::worldCentre(view->getPlateCoin(1));
-    drive.touchDown(0, where);
+    driver.touchDown(0, where);
     EXPECT_FALSE(view->isDragging());
-    drive.touchUp(0, where);
-    drive.seconds(0.5);
+    driver.touchUp(0, where);
+    driver.seconds(0.5);
     EXPECT_FALSE(view->getPlateCoin(1)->isVisible());
     EXPECT_EQ(view->getMachineCoin(1)->getNumberOfRunningActions(), 1u);
-    drive.seconds(1.1);
+    driver.seconds(1.1);
     EXPECT_EQ(view->getMachineCoin(1)->getPosition(), view->getMachineRest(1));
 }
 
 TEST_F(CoinPutViewTest, TheBackKeyDoesNothing) {
     runBooth();
     view = pushInsertCoin();
-    drive.seconds(2.5);
-    drive.back();
-    drive.frames(30);
+    driver.seconds(2.5);
+    driver.back();
+    driver.frames(30);
     EXPECT_EQ(stackDepth(), 2u);
     EXPECT_EQ(topSceneName(), "CoinPut_View");
 }
@@ -190,7 +189,7 @@ TEST_F(CoinPutViewTest, OnTheWideScreenProfileTheSqueezedLayerStillTakesCoinsWhe
     runBooth();
     view = pushInsertCoin();
     EXPECT_FLOAT_EQ(view->getScaleX(), 0.8f);
-    drive.seconds(2.1);
+    driver.seconds(2.1);
     const Vec2 seen = TestDriver::worldCentre(view->getPlateCoin(5));
     EXPECT_NE(seen.x, view->getCoinHome(5).x) << "the coin is drawn away from its layer position";
     dragIntoSlot(5);
@@ -213,11 +212,11 @@ TEST_F(CoinPutViewTest, ScriptedRunInsertsFiveCoinsForSevenLeft) {
     script += "frames 118\n";  // the fifth went in with the last move, 119 frames before the end
     const ScriptParseResult parsed = parseScript(script);
     ASSERT_TRUE(parsed.ok());
-    ASSERT_TRUE(runScript(parsed.commands, drive, dataFolder().path()).ok);
+    ASSERT_TRUE(runScript(parsed.commands, driver, dataFolder().path()).ok);
     EXPECT_EQ(storedBalance(), 7);
     EXPECT_EQ(view->getInsertedCount(), 5);
     EXPECT_EQ(stackDepth(), 2u);
-    drive.frames(1);
+    driver.frames(1);
     EXPECT_EQ(stackDepth(), 1u);
     EXPECT_EQ(topSceneName(), "BoothStandIn");
 }

@@ -1,19 +1,18 @@
 // The settings panel in a booth: fan slots and volumes at build, the side sprites with their tap guard, the
 // Back key and isExitPopupVisible.
-#include "game/shared/RZ_Setting_Panel.h"
-
 #include "engine/files/files.h"
 #include "engine/media/sprite.h"
 #include "engine/ui/menu.h"
 #include "game/app/Globals.h"
 #include "game/shared/Exit_PopUp_Ad_View.h"
-#include "tests/game/shared/SharedLayersKit.h"
+#include "game/shared/RZ_Setting_Panel.h"
+#include "tests/game/support/GameTestEnv.h"
 
 using namespace eng;
 
 namespace {
 
-class SettingPanelTest : public shared_test::SharedLayersTest {
+class SettingPanelTest : public game_test::SharedLayersTest {
   protected:
     // A booth with its panel at z order 2020, the side sprites moved into view as the booths do.
     RZ_Setting_Panel* boothWithPanel() {
@@ -24,7 +23,7 @@ class SettingPanelTest : public shared_test::SharedLayersTest {
         panel->moreGamesSprite->setPosition(200, 700);
         panel->gameListSprite->setPosition(300, 700);
         panel->nextSprite->setPosition(400, 700);
-        drive.frames(1);
+        driver.frames(1);
         clearRecords();
         return panel;
     }
@@ -34,8 +33,8 @@ class SettingPanelTest : public shared_test::SharedLayersTest {
             dynamic_cast<Exit_PopUp_Ad_View*>(Director::get().getRunningScene()->getChildren().front());
         ASSERT_NE(popup, nullptr);
         const Vec2 no = TestDriver::worldCentre(popup->getNoButton());
-        drive.touchDown(0, no);  // No acts as the finger goes down: the popup is gone after this frame
-        drive.touchUp(0, no);
+        driver.touchDown(0, no);  // No acts as the finger goes down: the popup is gone after this frame
+        driver.touchUp(0, no);
     }
 
     RZ_Setting_Panel* panel = nullptr;
@@ -84,47 +83,47 @@ TEST_F(SettingPanelTest, EveryBuildSetsTheVolumesFromTheToggles) {
 TEST_F(SettingPanelTest, BackOpensTheQuitPopupFromTwoSecondsOnAndPopupShownStateNeedsOneMorePress) {
     boothWithPanel();
     ad_upside = true;
-    drive.back();
-    drive.seconds(1.0);
+    driver.back();
+    driver.seconds(1.0);
     EXPECT_EQ(stackDepth(), 1u) << "the Back key is not handled in the first 2 s";
 
-    drive.seconds(1.0);
-    drive.back();
+    driver.seconds(1.0);
+    driver.back();
     const uint64_t pressed = frameNow();
     EXPECT_FALSE(ad_upside);
     EXPECT_EQ(audioCalls("stopAllEffects"), 1);
     EXPECT_FALSE(panel->getQuitMenu()->isEnabled());
-    drive.frames(11);
+    driver.frames(11);
     EXPECT_EQ(stackDepth(), 1u);
-    drive.frames(1);
+    driver.frames(1);
     EXPECT_EQ(frameNow(), pressed + 12);
     EXPECT_EQ(stackDepth(), 2u) << "the popup comes 0.2 s after the key";
     EXPECT_EQ(topSceneName(), "Exit_PopUp_Ad_View");
     EXPECT_TRUE(isExitPopupVisible);
 
-    drive.back();  // the covered panel stands still: nothing happens
-    drive.seconds(0.5);
+    driver.back();  // the covered panel stands still: nothing happens
+    driver.seconds(0.5);
     EXPECT_EQ(stackDepth(), 2u);
     EXPECT_TRUE(isExitPopupVisible);
 
     touchNo();
-    drive.frames(1);
+    driver.frames(1);
     ASSERT_EQ(stackDepth(), 1u);
-    drive.back();
-    drive.seconds(0.5);
+    driver.back();
+    driver.seconds(0.5);
     EXPECT_EQ(stackDepth(), 1u) << "the first press after No only clears the shown state";
     EXPECT_FALSE(isExitPopupVisible);
     EXPECT_TRUE(panel->getQuitMenu()->isEnabled());
-    drive.back();
-    drive.seconds(0.5);
+    driver.back();
+    driver.seconds(0.5);
     EXPECT_EQ(stackDepth(), 2u) << "the second opens the popup again";
 }
 
 TEST_F(SettingPanelTest, TwoQuickTapsOnTheQuitMenuSpritePushOnePopup) {
     boothWithPanel();
-    drive.tapNode(panel->menuSprite);
-    drive.tapNode(panel->menuSprite);
-    drive.seconds(1.0);
+    driver.tapNode(panel->menuSprite);
+    driver.tapNode(panel->menuSprite);
+    driver.seconds(1.0);
     EXPECT_EQ(stackDepth(), 2u);
     EXPECT_EQ(effectPlays("tap button.mp3"), 1);
     EXPECT_EQ(audioCalls("pauseAllEffects"), 1);
@@ -133,15 +132,15 @@ TEST_F(SettingPanelTest, TwoQuickTapsOnTheQuitMenuSpritePushOnePopup) {
 
 TEST_F(SettingPanelTest, MoreAppsGuardsTheOtherSpritesForOneSecond) {
     boothWithPanel();
-    drive.tapNode(panel->moreGamesSprite);
+    driver.tapNode(panel->moreGamesSprite);
     EXPECT_EQ(javaCalls("moreApps"), 1);
     EXPECT_EQ(booth->touches, 1) << "the panel claims without swallowing: the booth hears the tap too";
-    drive.tapNode(panel->gameListSprite);
-    drive.frames(2);
+    driver.tapNode(panel->gameListSprite);
+    driver.frames(2);
     EXPECT_EQ(stackDepth(), 1u);
-    drive.seconds(1.0);
-    drive.tapNode(panel->gameListSprite);
-    drive.frames(1);
+    driver.seconds(1.0);
+    driver.tapNode(panel->gameListSprite);
+    driver.frames(1);
     EXPECT_EQ(stackDepth(), 2u);
     EXPECT_EQ(topSceneName(), "GamePlayScreenScroll");
 }
@@ -155,9 +154,9 @@ TEST_F(SettingPanelTest, NextSpriteMovesOnToTheFollowingGameThroughTheNextGameSc
         freshProcess();
         boothWithPanel();
         which_level = c.from;
-        drive.tapNode(panel->nextSprite);
-        drive.tapNode(panel->nextSprite);  // guarded for 2 s: still one step
-        drive.seconds(0.5);
+        driver.tapNode(panel->nextSprite);
+        driver.tapNode(panel->nextSprite);  // guarded for 2 s: still one step
+        driver.seconds(0.5);
         EXPECT_EQ(which_level, c.to);
         EXPECT_EQ(stackDepth(), 1u);
         EXPECT_EQ(topSceneName(), "LoadingScreen_Complete");
@@ -171,7 +170,7 @@ TEST_F(SettingPanelTest, HidingTheFanLeavesTheSideSpritesVisibleAndTappable) {
                     panel->getShareMenu()})
         EXPECT_FALSE(m->isVisible());
     EXPECT_TRUE(panel->menuSprite->isVisible());
-    drive.tapNode(panel->moreGamesSprite);
+    driver.tapNode(panel->moreGamesSprite);
     EXPECT_EQ(javaCalls("moreApps"), 1);
     panel->show_setting_panal();
     EXPECT_TRUE(panel->getGearMenu()->isVisible());
@@ -185,12 +184,12 @@ TEST_F(SettingPanelTest, TheParkedFanStillWorksWhenCalled) {
     panel->SettingON();
     EXPECT_TRUE(panel->isOpen());
     EXPECT_FALSE(panel->getQuitMenu()->isEnabled());
-    drive.seconds(0.3);
+    driver.seconds(0.3);
     EXPECT_EQ(panel->getQuitMenu()->getPosition(), panel->getSlots()[1]);
     EXPECT_EQ(panel->getDoneMenu()->getPosition(), panel->getSlots()[5]);
     EXPECT_TRUE(panel->getQuitMenu()->isEnabled());
     panel->SettingOFF();
-    drive.seconds(0.3);
+    driver.seconds(0.3);
     EXPECT_FALSE(panel->isOpen());
     EXPECT_EQ(panel->getShareMenu()->getPosition(), panel->getSlots()[0]);
     EXPECT_TRUE(panel->getGearMenu()->isEnabled());
@@ -210,7 +209,7 @@ TEST_F(SettingPanelTest, TheParkedFanStillWorksWhenCalled) {
     panel->shareAction();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(javaCalls("ShareImageAndroidJNI"), 0);
-    drive.seconds(0.1);
+    driver.seconds(0.1);
     EXPECT_EQ(javaCalls("ShareImageAndroidJNI"), 1);
     std::string png;
     EXPECT_TRUE(Files::readFileAt(Files::get().getWritablePath() + "ScreenShot.png", png));
