@@ -22,13 +22,13 @@ FG_AVX2 inline void store(void* p, __m256i v) {
     _mm256_storeu_si256(static_cast<__m256i*>(p), v);
 }
 
-// Eight texels at the given indices. Eight plain loads: on the processors we measured they are no slower than
-// the gather instruction, and on some they are much faster.
-FG_AVX2 inline __m256i fetch8(const int* base, __m256i index) {
-    alignas(32) int at[8];
+// Eight texels at the given indices (all of them on the picture). Eight plain loads: on the processors we
+// measured they are no slower than the gather instruction, and on some they are much faster.
+FG_AVX2 inline __m256i fetch8(const uint32_t* base, __m256i index) {
+    alignas(32) uint32_t at[8];
     store(at, index);
-    return _mm256_setr_epi32(base[at[0]], base[at[1]], base[at[2]], base[at[3]], base[at[4]], base[at[5]],
-                             base[at[6]], base[at[7]]);
+    return _mm256_setr_epi32(int(base[at[0]]), int(base[at[1]]), int(base[at[2]]), int(base[at[3]]),
+                             int(base[at[4]]), int(base[at[5]]), int(base[at[6]]), int(base[at[7]]));
 }
 
 FG_AVX2 inline bool allLanes(__m256i mask) {
@@ -149,7 +149,7 @@ FG_AVX2 void blendColumns(uint8_t* d, const uint8_t* row, int width, const int32
         return;
     }
     const TexelBlend tb8(tr, tg, tb, op, plain);
-    const int* base = reinterpret_cast<const int*>(row);
+    const uint32_t* base = reinterpret_cast<const uint32_t*>(row);
     tb8.run(d, n, [base, columns, width](int i) FG_AVX2 {
         const __m256i index = load(columns + i);
         // Columns run one way, so eight of them within eight texels (a picture drawn at its size or larger)
@@ -179,20 +179,35 @@ FG_AVX2 void blendRun(uint8_t* d, const uint8_t* tex, int width, int32_t u, int3
     }
     const TexelBlend tb8(tr, tg, tb, op, plain);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i uLanes =
-        _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
-    const __m256i vLanes =
-        _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
+    // Texel coordinates of the eight pixels at hand, stepped eight pixels at a time.
+    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
+    const __m256i stepU = _mm256_set1_epi32(int32_t(uint32_t(du) * 8u));
+    const __m256i stepV = _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u));
     const __m256i w = _mm256_set1_epi32(width);
-    const int* base = reinterpret_cast<const int*>(tex);
-    tb8.run(d, n, [&](int i) FG_AVX2 {
-        // Texel coordinates of pixels i .. i + 7 (i is a multiple of 8, or the last eight's start).
-        const __m256i uu = _mm256_add_epi32(uLanes, _mm256_set1_epi32(int32_t(uint32_t(du) * uint32_t(i))));
-        const __m256i vv = _mm256_add_epi32(vLanes, _mm256_set1_epi32(int32_t(uint32_t(dv) * uint32_t(i))));
-        const __m256i index =
-            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), w), _mm256_srli_epi32(uu, 16));
-        return fetch8(base, index);
-    });
+    const uint32_t* base = reinterpret_cast<const uint32_t*>(tex);
+    auto fetch = [&](__m256i us, __m256i vs) FG_AVX2 {
+        return fetch8(base, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vs, 16), w),
+                                             _mm256_srli_epi32(us, 16)));
+    };
+    // The last eight first, from the pixels as they were (see TexelBlend::run).
+    const int lastStart = n - 8;
+    const __m256i back = _mm256_set1_epi32(int32_t(uint32_t(lastStart)));
+    uint8_t* last = d + size_t(lastStart) * 4;
+    __m256i tail = tb8.zero, out = tb8.zero;
+    const bool tailChanges =
+        (n & 7) != 0 &&
+        tb8.blend(last,
+                  fetch(_mm256_add_epi32(uu, _mm256_mullo_epi32(back, _mm256_set1_epi32(du))),
+                        _mm256_add_epi32(vv, _mm256_mullo_epi32(back, _mm256_set1_epi32(dv)))),
+                  tail);
+    for (int i = 0; i + 8 <= n; i += 8) {
+        uint8_t* p = d + size_t(i) * 4;
+        if (tb8.blend(p, fetch(uu, vv), out)) store(p, out);
+        uu = _mm256_add_epi32(uu, stepU);
+        vv = _mm256_add_epi32(vv, stepV);
+    }
+    if (tailChanges) store(last, tail);
 }
 
 #undef FG_AVX2
