@@ -299,6 +299,8 @@ class Node : public Ref {
     // Takes a running action off this node's list (its place is left empty until the list is compacted) and
     // clears its owner; neither stops nor releases it.
     void detachAction(Action* action);
+    // Closes the empty places of the list of actions.
+    void compactActions();
     void detachChild(Node* child, bool cleanup);
     void setSuspendedRecursive(bool suspended);
 

@@ -313,18 +313,22 @@ void Node::detachAction(Action* action) {
     _actions[action->_slot] = nullptr;
     --_runningActions;
     action->_owner = nullptr;
-    Director::get().getActionManager().forget(action);
-    // Empty places are dropped once they outnumber the actions (the action manager steps a copy of the list).
+    ActionManager& manager = Director::get().getActionManager();
+    manager.forget(action);
+    // Empty places are dropped once they outnumber the actions, unless the manager is stepping this list (it
+    // closes them sooner after its step).
     const size_t empty = _actions.size() - _runningActions;
-    if (empty >= 16 && empty > _runningActions) {
-        size_t out = 0;
-        for (Action* a : _actions) {
-            if (!a) continue;
-            a->_slot = out;
-            _actions[out++] = a;
-        }
-        _actions.resize(out);
+    if (empty >= 16 && empty > _runningActions && !manager.isStepping(this)) compactActions();
+}
+
+void Node::compactActions() {
+    size_t out = 0;
+    for (Action* a : _actions) {
+        if (!a) continue;
+        a->_slot = out;
+        _actions[out++] = a;
     }
+    _actions.resize(out);
 }
 
 void Node::stopAction(Action* action) {

@@ -215,29 +215,37 @@ void ActionManager::removeTarget(Node* node) {
 }
 
 void ActionManager::update(double dt, uint64_t frame) {
+    // Steps one action of the node; one that is done leaves the node and its stop hook runs.
+    auto stepOne = [dt, frame](Node* node, Action* a) {
+        if (a->_owner != node || a->_runFrame >= frame) return;
+        if (!a->isStarted()) a->startWithTarget(node);
+        a->step(dt);
+        if (a->_owner == node && a->isDone()) {
+            node->detachAction(a);
+            if (a->isStarted()) a->stop();
+            a->release();
+        }
+    };
     const size_t count = _targets.size();
-    std::vector<Action*> batch;
     for (size_t i = 0; i < count; ++i) {
         Node* node = _targets[i];
         if (!node || node->_runningActions == 0 || !node->isActive()) continue;
         RefPtr<Node> keep(node);
-        batch = node->_actions;
-        for (Action* a : batch)
-            if (a) a->retain();
-        for (Action* a : batch) {
-            if (!a || a->_owner != node || a->_runFrame >= frame) continue;
-            if (!a->isStarted()) a->startWithTarget(node);
-            a->step(dt);
-            if (a->_owner == node && a->isDone()) {
-                node->detachAction(a);
-                if (a->isStarted()) a->stop();
-                a->release();
-            }
+        // The actions the node had when its turn came, in order. Hooks may stop any of them (their places
+        // empty, as the list is not compacted while stepped) or run new ones (appended; they wait for the
+        // next frame), or stop them all (a fresh list, holding only new ones).
+        _stepping = node;
+        const size_t had = node->_actions.size();
+        for (size_t k = 0; k < had && k < node->_actions.size(); ++k) {
+            Action* a = node->_actions[k];
+            if (!a) continue;
+            RefPtr<Action> held(a);
+            stepOne(node, a);
         }
-        for (Action* a : batch)
-            if (a) a->release();
+        _stepping = nullptr;
     }
-    // Drop holes and nodes with nothing left to run.
+    // Drop holes and nodes with nothing left to run; close the empty places of the others' lists once there
+    // are a few of them.
     size_t out = 0;
     for (size_t i = 0; i < _targets.size(); ++i) {
         Node* n = _targets[i];
@@ -247,6 +255,8 @@ void ActionManager::update(double dt, uint64_t frame) {
             n->_actionSlot = -1;
             continue;
         }
+        const size_t empty = n->_actions.size() - n->_runningActions;
+        if (empty >= 8 && empty * 4 > n->_runningActions) n->compactActions();
         n->_actionSlot = static_cast<int>(out);
         _targets[out++] = n;
     }
@@ -259,6 +269,10 @@ void ActionManager::track(const Action* action) {
 
 void ActionManager::forget(const Action* action) {
     _running.erase(action);
+}
+
+bool ActionManager::isStepping(const Node* node) const {
+    return _stepping == node;
 }
 
 bool ActionManager::isTracked(const Action* action) const {

@@ -96,6 +96,8 @@ class ActionManager {
     void track(const Action* action);
     void forget(const Action* action);
     bool isTracked(const Action* action) const;
+    // The node whose actions are being stepped (its list must keep its places until the step is over).
+    bool isStepping(const Node* node) const;
     void update(double dt, uint64_t frame);
     void clear();
     // Actions attached to nodes, for benchmarks and tests.
@@ -105,6 +107,7 @@ class ActionManager {
     std::vector<Node*> _targets;  // insertion order; nullptr holes compacted after update
     // Running actions; kept through clear(), as nodes outside any scene may still hold theirs.
     std::unordered_set<const Action*> _running;
+    const Node* _stepping = nullptr;
 };
 
 }  // namespace eng

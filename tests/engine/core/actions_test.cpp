@@ -247,3 +247,33 @@ TEST_F(Actions, ManyActionsOnOneNodeStepInTheOrderRunAsOthersEndOrAreStopped) {
     EXPECT_EQ(scene->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(scene->getActionByTag(-1), nullptr);
 }
+
+TEST_F(Actions, ACallThatStopsOrRunsActionsOnItsNodeAffectsOnlyLaterFrames) {
+    // Each frame the loggers of a node step in order; the first one's call stops the second and runs a new
+    // logger in frame 1, and in frame 3 stops everything and runs another one.
+    std::vector<std::string> log;
+    auto logger = [&log](const std::string& name) {
+        return RepeatForever::create(Sequence::create(
+            {CallFunc::create([&log, name] { log.push_back(name); }), DelayTime::create(1.0f / 60.0f)}));
+    };
+    Action* second = nullptr;
+    int calls = 0;
+    scene->runAction(RepeatForever::create(Sequence::create({CallFunc::create([&] {
+                                                                 log.push_back("a");
+                                                                 ++calls;
+                                                                 if (calls == 1) {
+                                                                     scene->stopAction(second);
+                                                                     scene->runAction(logger("d"));
+                                                                 }
+                                                                 if (calls == 3) {
+                                                                     scene->stopAllActions();
+                                                                     scene->runAction(logger("e"));
+                                                                 }
+                                                             }),
+                                                             DelayTime::create(1.0f / 60.0f)})));
+    second = scene->runAction(logger("b"));
+    scene->runAction(logger("c"));
+    frames(4);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "a", "c", "d", "a", "e"}));
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 1u);
+}
