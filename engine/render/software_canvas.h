@@ -30,6 +30,7 @@ class SoftwareCanvas : public Canvas {
     SoftwareCanvas(int widthPixels, int heightPixels);
     // The same with an explicit design size (design units).
     SoftwareCanvas(int widthPixels, int heightPixels, const Size& designSize);
+    // Movable (returned by value); not copied.
     SoftwareCanvas(SoftwareCanvas&&) noexcept;
     SoftwareCanvas& operator=(SoftwareCanvas&&) noexcept;
     ~SoftwareCanvas() override;
