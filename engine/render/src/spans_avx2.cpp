@@ -37,12 +37,10 @@ FG_AVX2 inline bool allLanes(__m256i mask) {
 
 // What blending texels needs, set up once per run.
 struct TexelBlend {
-    __m256i tint, rgbMask, alpha255, c255, zero, opaque;
+    __m256i tint, c255, zero, opaque;
     bool plain;
     FG_AVX2 TexelBlend(uint8_t tr, uint8_t tg, uint8_t tb, uint8_t op, bool isPlain)
         : tint(_mm256_setr_epi16(tr, tg, tb, op, tr, tg, tb, op, tr, tg, tb, op, tr, tg, tb, op)),
-          rgbMask(_mm256_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0)),
-          alpha255(_mm256_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255)),
           c255(_mm256_set1_epi16(255)),
           zero(_mm256_setzero_si256()),
           opaque(_mm256_set1_epi32(255)),
@@ -52,7 +50,7 @@ struct TexelBlend {
     FG_AVX2 __m256i half(__m256i s, __m256i dst) const {
         if (!plain) s = div255x16(_mm256_mullo_epi16(s, tint));
         const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-        const __m256i sc = _mm256_or_si256(_mm256_and_si256(s, rgbMask), alpha255);
+        const __m256i sc = _mm256_blend_epi16(s, c255, 0x88);  // the colour, and 255 in place of the alpha
         return div255x16(
             _mm256_add_epi16(_mm256_mullo_epi16(sc, a), _mm256_mullo_epi16(dst, _mm256_sub_epi16(c255, a))));
     }
