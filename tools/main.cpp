@@ -130,6 +130,11 @@ int main(int argc, char** argv) {
     files.setWritablePath(dataDir);
     eng::KeyValueStore& store = eng::KeyValueStore::get();
     store.open(dataDir);
+    if (!store.isSaving())
+        std::fprintf(stderr,
+                     "fairground: %s is in use by another copy of the game or its store file cannot be "
+                     "read; this copy runs without saving (the store's log line says which)\n",
+                     dataDir.c_str());
     for (const auto& [key, value] : opt.storeSets) writeStoreSetting(key, value);
     if (!opt.storeSets.empty()) store.flush();
 
@@ -176,7 +181,11 @@ int main(int argc, char** argv) {
             return kNoDisplay;
         }
     }
+    // The launch step saves like a frame: everything it flushes, and what the options below open, goes into
+    // one write.
+    store.holdWrites();
     if (!app->applicationDidFinishLaunching()) {
+        store.releaseWrites();
         std::fprintf(stderr, "fairground: the game's launch step failed\n");
         return kScriptFailed;
     }
@@ -189,6 +198,7 @@ int main(int argc, char** argv) {
     }
     if (!refused && opt.game > 0) app->openGame(opt.game);
     if (!refused && !opt.scene.empty()) refused = !app->openScene(opt.scene, refusal);
+    store.releaseWrites();
     if (refused) {
         std::fprintf(stderr, "fairground: %s\n",
                      refusal.empty() ? "the game refused an option" : refusal.c_str());

@@ -8,6 +8,7 @@
 //   4. physics    the physics world of each live, uncovered scene steps
 //   5. scenes     transitions advance; replace/push/pop requests made during the frame are applied here
 //   6. release    the automatic-release pool is drained
+//   7. save       what the frame flushed into the key-value store is written, in one atomic write
 // Drawing is done by the runner after step().
 // A 1.0 s delay or timer armed in frame N first counts in frame N + 1 and fires in frame N + 60.
 #include <deque>

@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/core/director.h"
 #include "engine/core/node.h"
+#include "engine/render/picture_cache.h"
 #include "engine/store/store.h"
 #include "game/app/CharacterSkeleCache.h"
 #include "game/app/Globals.h"
@@ -48,6 +49,8 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // The first scene's art decodes on the picture workers while the rest of the launch runs.
+    eng::PictureCache::get().prefetch(OWBLoadingScreen::ownPictures());
     eng::Director& director = eng::Director::get();
     if (!eng::GLView::getCurrent()) eng::GLView::setCurrent(eng::GLView::create("quillomar"));
     eng::GLView* view = eng::GLView::getCurrent();

@@ -8,6 +8,9 @@
 #include "game/navigation/LoadingScreen_Complete.h"
 #include "game/navigation/OWBLoadingScreen.h"
 #include "game/navigation/ShopScreen.h"
+#include "game/navigation/level_purchase_popup.h"
+#include "game/navigation/level_screen.h"
+#include "game/navigation/loading_screen.h"
 #include "game/navigation/main_screen.h"
 #include "game/shared/CoinManage.h"
 #include "game/shared/CoinPut_View.h"
@@ -24,6 +27,10 @@ void addShellScenes() {
     addSceneClass("GamePlayScreenScroll", &GamePlayScreenScroll::createScene, O::Pushed);
     addSceneClass("LoadingScreen_Complete", &LoadingScreen_Complete::createScene, O::Replaced);
     addSceneClass("ShopScreen", &ShopScreen::createScene, O::Replaced);
+    // The park map, its loading screen and its unlock popup: nothing in the game opens them.
+    addSceneClass("level_screen", &level_screen::createScene, O::Replaced);
+    addSceneClass("loading_screen", &loading_screen::createScene, O::Replaced);
+    addSceneClass("level_purchase_popup", &level_purchase_popup::createScene, O::Replaced);
     addSceneClass("CoinManage", &CoinManage::createScene, O::Replaced);
     addSceneClass("CoinPut_View", &CoinPut_View::createScene, O::Pushed);
     addSceneClass("Hand_Indication", &Hand_Indication::createScene, O::Replaced);

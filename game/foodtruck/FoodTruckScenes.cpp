@@ -1,9 +1,21 @@
 // The scene classes of the food truck, in the scene table. The hub is replaced in; every cooking step is
-// pushed by the hub and pops itself:
-//     addSceneClass("FoodTruck_MainView", &FoodTruck_MainView::createScene, SceneOpening::Replaced);
+// pushed by the hub and pops itself, and joins the hub's push table (CookingStepTable.h) by its line here:
 //     addSceneClass("CupCake_OwnView", &CupCake_OwnView::createScene, SceneOpening::Pushed);
 #include "game/foodtruck/FoodTruckScenes.h"
 
 #include "game/app/SceneTable.h"
+#include "game/foodtruck/Burger_Macking.h"
+#include "game/foodtruck/FoodTruck_MainView.h"
+#include "game/foodtruck/FrenchFry_FryView.h"
+#include "game/foodtruck/FrenchFry_PotatoCutting.h"
+#include "game/foodtruck/VagitableCutting_view.h"
 
-void addFoodTruckScenes() {}
+void addFoodTruckScenes() {
+    using O = SceneOpening;
+    addSceneClass("FoodTruck_MainView", &FoodTruck_MainView::createScene, O::Replaced);
+    addSceneClass("VagitableCutting_view", &VagitableCutting_view::createScene, O::Pushed);
+    // Never pushed by the hub: the vegetable cutting of the burger meal replaces itself by it.
+    addSceneClass("FrenchFry_PotatoCutting", &FrenchFry_PotatoCutting::createScene, O::Pushed);
+    addSceneClass("FrenchFry_FryView", &FrenchFry_FryView::createScene, O::Pushed);
+    addSceneClass("Burger_Macking", &Burger_Macking::createScene, O::Pushed);
+}

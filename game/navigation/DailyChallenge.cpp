@@ -13,6 +13,7 @@
 #include "game/app/Globals.h"
 #include "game/platform/Zorbix.h"
 #include "game/shared/CoinManage.h"
+#include "game/shared/SaturatingMath.h"
 #include "game/shared/ScreenHelpers.h"
 #include "game/shared/SpriteHelpers.h"
 
@@ -50,14 +51,15 @@ eng::KeyValueStore& store() {
 }  // namespace
 
 int DailyChallenge::streakStep(const eng::Date& previous, const eng::Date& today) {
-    const int dD = today.day - previous.day;
-    const int dM = today.month - previous.month;
-    const int dY = today.year - previous.year;
+    // The stored date can be any numbers (a hand-edited store): differences are taken in 64 bits.
+    const int dD = subtractSaturated(today.day, previous.day);
+    const int64_t dM = int64_t(today.month) - previous.month;
+    const int64_t dY = int64_t(today.year) - previous.year;
     // Across one new year the true number of days decides: 31 Dec to 1 Jan is the next day, anything longer
     // a gap. Comparing the days of the month alone would give 1 - 30 and lose the whole of January.
     if (dY == 1) return eng::daysBetween(previous, today);
-    if (dY == 0 && previous.month == today.month - 1 && previous.day >= 28 && previous.day <= 31 &&
-        today.day == 1)
+    if (dY == 0 && int64_t(previous.month) == int64_t(today.month) - 1 && previous.day >= 28 &&
+        previous.day <= 31 && today.day == 1)
         return 1;
     if (dM > 0) return 2;
     if (dY == 0) return dD;
@@ -108,7 +110,7 @@ void DailyChallenge::UpdateDailyChallengePreferences() {
         storeInteger("FirstMonth", today.month);
         storeInteger("FirstYear", today.year);
         storeToday(today);
-        storeInteger("RewardDayNumber", store().getIntegerForKey("RewardDayNumber", 0) + 1);
+        storeInteger("RewardDayNumber", addSaturated(store().getIntegerForKey("RewardDayNumber", 0), 1));
         _dayShown = store().getIntegerForKey("RewardDayNumber", 1);
         DisplayPopup();
         return;
@@ -120,7 +122,7 @@ void DailyChallenge::UpdateDailyChallengePreferences() {
     const int step = streakStep(previous, today);
     if (step <= 0) return;
     if (step == 1) {
-        int day = store().getIntegerForKey("RewardDayNumber", 0) + 1;
+        int day = addSaturated(store().getIntegerForKey("RewardDayNumber", 0), 1);
         if (day >= 8) day = 1;
         storeInteger("RewardDayNumber", day);
     } else {

@@ -12,6 +12,7 @@
 #include "game/app/Globals.h"
 #include "game/platform/AdSponsor.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/SaturatingMath.h"
 #include "game/shared/ScreenHelpers.h"
 
 namespace {
@@ -132,7 +133,7 @@ void LoadingScreen_Complete::progress_done(float) {
     if (which_level != 0) {
         const std::string key = formatText("LevelPlay%d", which_level);
         eng::KeyValueStore& store = eng::KeyValueStore::get();
-        storeInteger(key, store.getIntegerForKey(key, 0) + 1);
+        storeInteger(key, addSaturated(store.getIntegerForKey(key, 0), 1));
         // LevelValue holds games 1 to 15; a number outside leaves it alone.
         if (which_level >= 1 && which_level <= MaxLevel)
             LevelValue[which_level] = store.getIntegerForKey(key, 0);

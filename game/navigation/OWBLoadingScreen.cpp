@@ -7,6 +7,7 @@
 #include "engine/media/label.h"
 #include "engine/media/progress_timer.h"
 #include "engine/media/sprite.h"
+#include "engine/render/picture_cache.h"
 #include "engine/store/store.h"
 #include "game/app/Globals.h"
 #include "game/navigation/main_screen.h"
@@ -26,6 +27,29 @@ eng::Sprite* addSprite(eng::Node* parent, const char* picture, const eng::Vec2& 
 }
 
 }  // namespace
+
+const std::vector<std::string>& OWBLoadingScreen::ownPictures() {
+    static const std::vector<std::string> kPictures = {
+        "splash_landscap_Newwww.png",         "LandscapePelvor_progressbar1.png",
+        "LandscapePelvor_progressbar2.png",   "LandscapePelvor_loading_anim_1.png",
+        "LandscapePelvor_loading_anim_2.png", "LandscapePelvor_loading_anim_3.png",
+        "LandscapePelvor_loading_anim_4.png"};
+    return kPictures;
+}
+
+const std::vector<std::string>& OWBLoadingScreen::nextScreenPictures() {
+    static const std::vector<std::string> kPictures = {
+        // the menu
+        "MS_sky.png", "MS_bg.png", "MS_bg_up.png", "MS_cloud.png", "MS_Ballon.png", "MS_Tital_1.png",
+        "MS_Tital_2.png", "MS_Play.png", "MS_More.png", "MS_Rate.png", "MS_Sound_On.png", "AD-iconVashku.png",
+        // its daily reward
+        "Black_BG.png", "Comman_SelectionPopup.png", "Daily_popup_light_1.png", "Daily_Back_1_1.png",
+        "Daily_Back_2_1.png", "Daily_Back_2_2.png", "Daily_coin_image_1.png", "Daily_coin_image_2.png",
+        "DailyClamGreen.png",
+        // its wallet
+        "CoinPanel.png", "PanelCoinIcon.png", "coin_panel_button.png"};
+    return kPictures;
+}
 
 eng::Scene* OWBLoadingScreen::createScene() {
     return sceneWith<OWBLoadingScreen>();
@@ -73,6 +97,7 @@ void OWBLoadingScreen::progressbar_fill_start() {
 
 void OWBLoadingScreen::progress_done(float) {
     ++_count;
+    if (_count == 1) eng::PictureCache::get().prefetch(nextScreenPictures());
     _bar->setPercentage(float(_count));
     _label->setScale(1.0f);
     _loadingAnim->setVisible(true);

@@ -1,6 +1,9 @@
 #pragma once
 // The first scene of every start: the splash picture with a progress bar and a percentage that count from
 // 1 % to 100 % while the advertising SDK prepares an interstitial, then the main menu. No buttons.
+#include <string>
+#include <vector>
+
 #include "engine/core/scene.h"
 #include "game/shared/ScreenBase.h"
 
@@ -22,6 +25,12 @@ class OWBLoadingScreen : public ScreenBase {
 
     // A new scene holding one loading screen (automatic release, not yet running).
     static eng::Scene* createScene();
+    // The pictures this screen shows from its first frame: the launch starts decoding them before its other
+    // work, so the first frame finds them (nearly) ready.
+    static const std::vector<std::string>& ownPictures();
+    // The pictures the main menu shows when it opens (with its daily reward and wallet): the first tick
+    // starts decoding them, so the frame that opens the menu finds them ready.
+    static const std::vector<std::string>& nextScreenPictures();
     ~OWBLoadingScreen() override = default;
     bool init() override;
 

@@ -12,6 +12,7 @@
 #include "game/platform/BridgeClass.h"
 #include "game/platform/Zorbix.h"
 #include "game/shared/CoinCount.h"
+#include "game/shared/SaturatingMath.h"
 #include "game/shared/ScreenHelpers.h"
 #include "game/shared/SpriteHelpers.h"
 
@@ -126,9 +127,10 @@ void ShopScreen::CheckPurchased20(float) {
                                              eng::DelayTime::create(2.0f), eng::ScaleTo::create(0.5f, 0.0f),
                                              eng::CallFunc::create([wheel] { wheel->setScale(0.0f); })}));
 
-    const int balance = eng::KeyValueStore::get().getIntegerForKey("TotalCoin", TotalCoin) + kVideoCoins;
+    const int stored = eng::KeyValueStore::get().getIntegerForKey("TotalCoin", TotalCoin);
+    const int balance = addSaturated(stored, kVideoCoins);
     storeInteger("TotalCoin", balance);
-    countCoins(kVideoCoins, "shop video reward");
+    countCoins(subtractSaturated(balance, stored), "shop video reward");
     // The global follows at once, so a wallet paying or charging later in this frame starts from the new
     // balance instead of overwriting it.
     TotalCoin = balance;

@@ -17,6 +17,7 @@
 #include "game/navigation/main_screen.h"
 #include "game/shared/CoinCount.h"
 #include "game/shared/RZ_Setting_Panel.h"
+#include "game/shared/SaturatingMath.h"
 #include "game/shared/ScreenHelpers.h"
 #include "game/shared/SoundAction.h"
 #include "game/shared/SpriteHelpers.h"
@@ -101,8 +102,9 @@ void CoinManage::flyCoin(const Vec2& from, const Vec2& to) {
 }
 
 void CoinManage::getCoin(int amount, const Vec2& from, const Vec2& to) {
-    TotalCoin += amount;
-    countCoins(amount, "getCoin");
+    const int before = TotalCoin;
+    TotalCoin = addSaturated(TotalCoin, amount);
+    countCoins(subtractSaturated(TotalCoin, before), "getCoin");
     flyCoin(from, to);
     coinPanel->runAction(
         Sequence::create({DelayTime::create(1.0f), CallFunc::create([this] { showBalance(); })}));
@@ -110,8 +112,9 @@ void CoinManage::getCoin(int amount, const Vec2& from, const Vec2& to) {
 }
 
 void CoinManage::reduceCoin(int amount, const Vec2& from, const Vec2& to) {
-    TotalCoin -= amount;
-    countCoins(-amount, "reduceCoin");
+    const int before = TotalCoin;
+    TotalCoin = subtractSaturated(TotalCoin, amount);
+    countCoins(subtractSaturated(TotalCoin, before), "reduceCoin");
     flyCoin(from, to);
     showBalance();
     storeBalance();
@@ -119,7 +122,10 @@ void CoinManage::reduceCoin(int amount, const Vec2& from, const Vec2& to) {
 
 bool CoinManage::onTouchesBegan(Touch* touch) {
     _touchInPanel = coinPanel->convertToNodeSpace(touch->getLocation());
-    if (_shopButton->getBoundingBox().containsPoint(_touchInPanel)) {
+    // One shop at a time: a second one would take the reward listener from the first and, once closed,
+    // leave a video watched in the first paying nothing. Where the open shop's backdrop does not reach
+    // (it is scaled below the banner) the button is still there to be touched.
+    if (_shopButton->getBoundingBox().containsPoint(_touchInPanel) && !isShopOpen()) {
         playTapSound();
         go_to_shop_screen();
         Touch_Disable();
@@ -131,6 +137,12 @@ bool CoinManage::onTouchesBegan(Touch* touch) {
 void CoinManage::onTouchesMoved(Touch*) {}
 
 void CoinManage::onTouchesEnded(Touch*) {}
+
+bool CoinManage::isShopOpen() const {
+    for (Node* child : getChildren())
+        if (dynamic_cast<ShopScreen*>(child)) return true;
+    return false;
+}
 
 void CoinManage::go_to_shop_screen() {
     if (ShopScreen* shop = eng::create<ShopScreen>()) addChild(shop, kShopZ);

@@ -53,6 +53,8 @@ class CoinManage : public ScreenBase {
     void open_level(float dt = 0.0f);
     // Adds a new shop popup to the wallet layer at z order 10000.
     void go_to_shop_screen();
+    // Whether a shop popup this wallet opened is still open; the shop button opens no second one.
+    bool isShopOpen() const;
 
     // The panel sprite; scenes may move it.
     eng::Sprite* coinPanel = nullptr;

@@ -13,6 +13,7 @@
 #include "game/app/Globals.h"
 #include "game/app/LevelRegistry.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/SaturatingMath.h"
 #include "game/shared/ScreenHelpers.h"
 
 namespace {
@@ -214,7 +215,7 @@ bool LevelListScroll::OnButtonClick(eng::Ref* sender, eng::TouchEventType type) 
 
     const eng::KeyValueStore& store = eng::KeyValueStore::get();
     const std::string key = playKey(which_level);
-    storeInteger(key, store.getIntegerForKey(key, 0) + 1);
+    storeInteger(key, addSaturated(store.getIntegerForKey(key, 0), 1));
     if (which_level >= 1 && which_level <= MaxLevel) LevelValue[which_level] = store.getIntegerForKey(key, 0);
 
     for (LevelListStyle::AdCall call : _style.adCalls)

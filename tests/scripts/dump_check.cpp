@@ -4,6 +4,16 @@
 //   size POINTER N            the array or object at POINTER has N entries
 //   keys POINTER [..]         the object at POINTER has exactly these keys
 //   png FILE WIDTH HEIGHT     FILE (relative to --dir) is a PNG picture of that size
+//   has POINTER JSON          the array at POINTER holds an element that matches JSON (below)
+//   count POINTER N JSON      the array at POINTER holds exactly N elements that match JSON
+//   node JSON                 some node of the tree under /nodes (children included) matches JSON
+//   nodes N JSON              exactly N nodes of that tree match JSON
+//   in FILE CHECK             one of the checks above (not png) against FILE (relative to --dir), a dump
+//                             the script wrote earlier with `dump FILE`: the state at a moment of the run
+// An element matches an object when it holds each of the object's keys with a matching value (other keys
+// are free; nested objects match the same way); any other JSON must be equal. So
+//   count /audio 1 {"operation":"playEffect","file":"coin_fall.mp3"}
+// counts the plays of one sound wherever they stand in the log.
 // '#' lines and blank lines are skipped. Every failing check is printed; the exit status is 1 when any
 // failed.
 //
@@ -11,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -70,6 +81,30 @@ std::string checkPng(const std::string& path, uint32_t w, uint32_t h) {
     return "";
 }
 
+// `v` holds every key of `want` with a matching value (objects), or equals it (anything else).
+bool matches(const json& v, const json& want) {
+    if (!want.is_object()) return sameValue(v, want);
+    if (!v.is_object()) return false;
+    for (auto it = want.begin(); it != want.end(); ++it)
+        if (!v.contains(it.key()) || !matches(v[it.key()], it.value())) return false;
+    return true;
+}
+
+size_t countMatches(const json& array, const json& want) {
+    size_t n = 0;
+    if (array.is_array())
+        for (const json& e : array) n += matches(e, want) ? 1 : 0;
+    return n;
+}
+
+size_t countNodes(const json& node, const json& want) {
+    if (!node.is_object()) return 0;
+    size_t n = matches(node, want) ? 1 : 0;
+    if (node.contains("children"))
+        for (const json& child : node["children"]) n += countNodes(child, want);
+    return n;
+}
+
 const json* at(const json& root, const std::string& pointer, std::string& problem) {
     try {
         const json::json_pointer p(pointer == "." ? std::string() : pointer);
@@ -80,6 +115,85 @@ const json* at(const json& root, const std::string& pointer, std::string& proble
         return &root.at(p);
     } catch (const json::exception& e) {
         problem = "bad pointer " + pointer + ": " + e.what();
+        return nullptr;
+    }
+}
+
+// A value, size, keys, has, count, node or nodes check of `root`; "" when it holds, else what is wrong.
+std::string checkValue(const json& root, const std::string& head, const std::string& rest) {
+    std::string problem;
+    if (head == "has" || head == "count") {
+        std::istringstream a(rest);
+        std::string pointer;
+        a >> pointer;
+        size_t want = 1;
+        if (head == "count") a >> want;
+        std::string pattern;
+        std::getline(a, pattern);
+        const json p = json::parse(pattern);
+        if (const json* v = at(root, pointer, problem)) {
+            if (!v->is_array()) {
+                problem = pointer + " is not an array";
+            } else {
+                const size_t n = countMatches(*v, p);
+                if (head == "has" ? n == 0 : n != want)
+                    problem = pointer + " holds " + std::to_string(n) + " elements matching " + p.dump() +
+                              (head == "has" ? ", expected some" : ", expected " + std::to_string(want));
+            }
+        }
+    } else if (head == "node" || head == "nodes") {
+        std::istringstream a(rest);
+        size_t want = 1;
+        if (head == "nodes") a >> want;
+        std::string pattern;
+        std::getline(a, pattern);
+        const json p = json::parse(pattern);
+        const size_t n = root.contains("nodes") ? countNodes(root["nodes"], p) : 0;
+        if (head == "node" ? n == 0 : n != want)
+            problem = std::to_string(n) + " nodes match " + p.dump() +
+                      (head == "node" ? ", expected some" : ", expected " + std::to_string(want));
+    } else if (head == "size" || head == "keys") {
+        std::istringstream a(rest);
+        std::string pointer;
+        a >> pointer;
+        std::string expected;
+        std::getline(a, expected);
+        if (const json* v = at(root, pointer, problem)) {
+            if (head == "size") {
+                const size_t n = std::stoul(expected);
+                if (v->size() != n)
+                    problem = pointer + " has " + std::to_string(v->size()) + " entries, expected " +
+                              std::to_string(n);
+            } else {
+                std::set<std::string> want, have;
+                for (const auto& k : json::parse(expected)) want.insert(k.get<std::string>());
+                if (v->is_object())
+                    for (auto it = v->begin(); it != v->end(); ++it) have.insert(it.key());
+                if (want != have) problem = pointer + " has the keys " + json(have).dump();
+            }
+        }
+    } else {
+        const json expected = json::parse(rest);
+        if (const json* v = at(root, head, problem))
+            if (!sameValue(*v, expected))
+                problem = head + " is " + v->dump() + ", expected " + expected.dump();
+    }
+    return problem;
+}
+
+// A dump the run wrote, read once; nullptr (with the problem) when it cannot be read.
+const json* loadDump(const std::string& path, std::map<std::string, json>& cache, std::string& problem) {
+    auto it = cache.find(path);
+    if (it != cache.end()) return &it->second;
+    std::string text;
+    if (!readFile(path, text)) {
+        problem = "cannot read " + path;
+        return nullptr;
+    }
+    try {
+        return &cache.emplace(path, json::parse(text)).first->second;
+    } catch (const json::exception& e) {
+        problem = path + " is not JSON: " + e.what();
         return nullptr;
     }
 }
@@ -120,6 +234,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::map<std::string, json> others;
     int failures = 0, checks = 0;
     std::istringstream lines(expectText);
     std::string line;
@@ -147,31 +262,25 @@ int main(int argc, char** argv) {
                 const uint32_t w = static_cast<uint32_t>(std::stoul(rest.substr(wAt + 1, hAt - wAt - 1)));
                 const uint32_t h = static_cast<uint32_t>(std::stoul(rest.substr(hAt + 1)));
                 problem = checkPng(file[0] == '/' ? file : dir + "/" + file, w, h);
-            } else if (head == "size" || head == "keys") {
+            } else if (head == "in") {
                 std::istringstream a(rest);
-                std::string pointer;
-                a >> pointer;
-                std::string expected;
-                std::getline(a, expected);
-                if (const json* v = at(dump, pointer, problem)) {
-                    if (head == "size") {
-                        const size_t n = std::stoul(expected);
-                        if (v->size() != n)
-                            problem = pointer + " has " + std::to_string(v->size()) + " entries, expected " +
-                                      std::to_string(n);
-                    } else {
-                        std::set<std::string> want, have;
-                        for (const auto& k : json::parse(expected)) want.insert(k.get<std::string>());
-                        if (v->is_object())
-                            for (auto it = v->begin(); it != v->end(); ++it) have.insert(it.key());
-                        if (want != have) problem = pointer + " has the keys " + json(have).dump();
-                    }
+                std::string file, check;
+                a >> file;
+                std::getline(a, check);
+                check.erase(0, check.find_first_not_of(" \t"));
+                if (file.empty() || check.empty()) throw std::runtime_error("expected: in FILE CHECK");
+                const json* other = loadDump(file[0] == '/' ? file : dir + "/" + file, others, problem);
+                if (other) {
+                    std::istringstream c(check);
+                    std::string innerHead, innerRest;
+                    c >> innerHead;
+                    std::getline(c, innerRest);
+                    innerRest.erase(0, innerRest.find_first_not_of(" \t"));
+                    problem = checkValue(*other, innerHead, innerRest);
+                    if (!problem.empty()) problem = file + ": " + problem;
                 }
             } else {
-                const json expected = json::parse(rest);
-                if (const json* v = at(dump, head, problem))
-                    if (!sameValue(*v, expected))
-                        problem = head + " is " + v->dump() + ", expected " + expected.dump();
+                problem = checkValue(dump, head, rest);
             }
         } catch (const std::exception& e) {
             problem = std::string("cannot read this check: ") + e.what();

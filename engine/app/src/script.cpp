@@ -261,27 +261,80 @@ class LineParser {
     ScriptCommand& _cmd;
 };
 
-std::string printable(const std::string& line) {
-    // Keeps messages on one terminal line whatever bytes the script holds.
-    std::string out;
-    for (unsigned char c : line) {
-        if (c < 0x20 || c == 0x7f) {
-            static const char* hex = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
+// Length of the UTF-8 sequence starting at s[i] (0 when it is not well formed), and its code point.
+size_t utf8Sequence(const std::string& s, size_t i, char32_t& cp) {
+    const auto byte = [&s](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    size_t n = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
     }
-    if (out.size() > 200) out = out.substr(0, 200) + "...";
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    const bool overlong = (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+// Keeps messages on one terminal line whatever bytes the script holds: control bytes (NUL included), the C1
+// controls and bytes that are not UTF-8 are shown as \xNN; well-formed UTF-8 text is kept as it is.
+std::string printable(const std::string& text, size_t limit) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const size_t n = c >= 0x80 ? utf8Sequence(text, i, cp) : 0;
+        if (n > 0 && cp >= 0xA0) {
+            out.append(text, i, n);
+            i += n;
+            continue;
+        }
+        const size_t bad = n > 0 ? n : 1;  // a C1 control: every byte of it escaped
+        for (size_t k = 0; k < bad; ++k) {
+            const unsigned char b = static_cast<unsigned char>(text[i + k]);
+            out += "\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
+        i += bad;
+    }
+    if (out.size() > limit) {
+        size_t cut = limit;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
+            --cut;  // not inside a letter
+        out = out.substr(0, cut) + "...";
+    }
     return out;
+}
+
+std::string printable(const std::string& line) {
+    return printable(line, 200);
 }
 
 }  // namespace
 
 std::string ScriptError::describe() const {
-    return "line " + std::to_string(line) + ": " + message + ": " + printable(source);
+    // The message quotes words of the line, and the runner's messages quote selectors and paths: escaped
+    // like the line itself.
+    return "line " + std::to_string(line) + ": " + printable(message, 1000) + ": " + printable(source);
 }
 
 const char* scriptOpName(ScriptOp op) {

@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/core/src/scheduler.h"
 #include "engine/core/src/time_epsilon.h"
+#include "engine/store/store.h"
 
 namespace eng {
 
@@ -185,6 +186,9 @@ void Director::step(double dt) {
     _inStep = true;
     ++_frame;
     _time += dt;
+    // Everything the frame flushes into the store is saved in one write at its end.
+    KeyValueStore& store = KeyValueStore::get();
+    store.holdWrites();
 
     // 1. input: nothing reaches any scene while a transition runs, whatever the switch says.
     _input.dispatch(getRunningScene(), _transition != nullptr);
@@ -213,6 +217,8 @@ void Director::step(double dt) {
     }
     // 6. release what nobody kept
     drainAutoreleasePool();
+    // 7. save what the frame flushed
+    store.releaseWrites();
     _inStep = false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/media/sprite.h"
+#include "engine/render/picture_cache.h"
 
 namespace eng {
 namespace {
@@ -20,6 +21,8 @@ Animate* Animate::create(const std::vector<std::string>& pictures, float delayPe
     const double delay = delayPerFrame > 0.0f ? double(delayPerFrame) : 0.0;
     auto* a = new Animate(delay * double(pictures.size()) * double(rounds));
     a->_frames = pictures;
+    // Every frame decoded before the animation first shows it.
+    PictureCache::get().prefetch(pictures);
     a->_delay = float(delay);
     a->_loops = rounds;
     a->_restore = restoreOriginalFrame;

@@ -66,6 +66,8 @@ bool Label::initWithBMFont(const std::string& fntFile, const std::string& text, 
     _kind = Kind::BMFont;
     _fontFile = fntFile;
     _bm = loadBMFont(fntFile);
+    if (_bm)
+        for (size_t i = 0; i < _bm->pages.size(); ++i) PictureCache::get().prefetch(bmPagePicture(int(i)));
     _style.hAlign = int(hAlign);
     _maxLineWidth = std::max(0.0f, maxLineWidth);
     _text = text;
@@ -206,7 +208,7 @@ bool Label::bmPagesPresent() const {
     if (!_bm || _bm->pages.empty()) return false;
     for (size_t i = 0; i < _bm->pages.size(); ++i) {
         const std::string page = bmPagePicture(int(i));
-        if (!page.empty() && !PictureCache::get().pixelsOf(page)) return false;
+        if (!page.empty() && !PictureCache::get().sharedPixelsOf(page)) return false;
     }
     return true;
 }
@@ -233,7 +235,8 @@ void Label::drawBMGlyphs(Canvas& canvas, const Affine& toWorld, Color3B tint, ui
             const BMFontGlyph* g = _bm->glyph(cp);
             if (!g) continue;
             const std::string page = bmPagePicture(g->page);
-            const Image* img = page.empty() ? nullptr : PictureCache::get().pixelsOf(page);
+            const std::shared_ptr<const Image> img =
+                page.empty() ? nullptr : PictureCache::get().sharedPixelsOf(page);
             if (img && g->width > 0 && g->height > 0) {
                 const float pw = float(img->width), ph = float(img->height);
                 const Rect local(pen + float(g->xoffset) * scale,

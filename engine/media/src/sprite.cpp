@@ -28,6 +28,8 @@ bool Sprite::init(const std::string& picture) {
 void Sprite::setTexture(const std::string& picture) {
     _picture = picture;
     setContentSize(picture.empty() ? Size::ZERO : PictureCache::get().sizeOf(picture));
+    // Decoded while the scene is built, not at its first draw.
+    PictureCache::get().prefetch(picture);
 }
 
 void Sprite::setTextureFrom(const Sprite* other) {

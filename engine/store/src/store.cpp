@@ -1,11 +1,15 @@
 #include "engine/store/store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +25,8 @@ namespace eng {
 namespace {
 constexpr const char* kTag = "store";
 constexpr const char* kFileName = "store.json";
+// Temporary files are "store.json.tmp-<pid>-<n>"; older versions used "store.json.tmp" alone.
+constexpr const char* kTempSuffix = ".tmp";
 
 // ---- conversions between the stored types ----
 
@@ -42,6 +48,13 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
         if (c != b[i]) return false;
     }
     return true;
+}
+
+// A double as a whole number toward zero, held to the int64 range (the int clamp comes after).
+int64_t truncatedInteger(double d) {
+    if (d >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+    if (d < -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(d);
 }
 
 // A string as a number: a whole finite number (spaces around allowed), or true/yes as 1 and false/no as 0.
@@ -72,27 +85,8 @@ bool stringAsNumber(const std::string& text, double& out, int64_t* asInteger) {
     const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(d)) return false;
     out = d;
-    if (asInteger) {
-        if (d >= 9223372036854775808.0)
-            *asInteger = std::numeric_limits<int64_t>::max();
-        else if (d < -9223372036854775808.0)
-            *asInteger = std::numeric_limits<int64_t>::min();
-        else
-            *asInteger = static_cast<int64_t>(d);
-    }
+    if (asInteger) *asInteger = truncatedInteger(d);
     return true;
-}
-
-int clampToInt(int64_t v) {
-    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
-}
-
-int clampToInt(double d) {
-    if (d >= 2147483647.0) return std::numeric_limits<int>::max();
-    if (d <= -2147483648.0) return std::numeric_limits<int>::min();
-    return static_cast<int>(d);
 }
 
 std::string shortestDecimal(double d) {
@@ -150,7 +144,7 @@ bool parseStore(const std::string& text, std::map<std::string, StoreValue>& out)
     return true;
 }
 
-enum class ReadResult { Ok, Missing, Unreadable };
+enum class ReadResult { Ok, Missing, Unreadable, TooLarge };
 
 ReadResult readWholeFile(const std::string& path, std::string& out, std::string& reason) {
     struct stat st {};
@@ -159,7 +153,18 @@ ReadResult readWholeFile(const std::string& path, std::string& out, std::string&
         reason = std::strerror(errno);
         return ReadResult::Unreadable;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // The type is checked before opening: opening a named pipe for reading waits for a writer for ever.
+    if (stat(path.c_str(), &st) != 0) {
+        reason = std::strerror(errno);
+        return ReadResult::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+        return ReadResult::Unreadable;
+    }
+    if (uint64_t(st.st_size) > KeyValueStore::kMaxFileBytes) return ReadResult::TooLarge;
+    // Non-blocking as well, in case a pipe was put in its place since.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         reason = std::strerror(errno);
         return ReadResult::Unreadable;
@@ -181,9 +186,33 @@ ReadResult readWholeFile(const std::string& path, std::string& out, std::string&
             return ReadResult::Unreadable;
         }
         out.append(buffer, static_cast<size_t>(n));
+        if (out.size() > KeyValueStore::kMaxFileBytes) {  // it grew after the size check
+            ::close(fd);
+            return ReadResult::TooLarge;
+        }
     }
     ::close(fd);
     return ReadResult::Ok;
+}
+
+bool isOurTemporaryName(const char* name) {
+    const std::string prefix = std::string(kFileName) + kTempSuffix;
+    const size_t n = prefix.size();
+    return std::strncmp(name, prefix.c_str(), n) == 0 && (name[n] == '\0' || name[n] == '-');
+}
+
+// Temporary files left by a crash mid-write (store.json itself is intact). Only the holder of the folder's
+// lock calls this, so no other process is writing one of them.
+void removeLeftTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* e = ::readdir(dir)) {
+        if (!isOurTemporaryName(e->d_name)) continue;
+        const std::string path = folder + "/" + e->d_name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
 }
 
 // Makes a rename in the folder durable. Some file systems refuse fsync on folders; the rename is done anyway.
@@ -195,15 +224,28 @@ void syncFolder(const std::string& folder) {
     }
 }
 
+// Creates a temporary file of a name no one else uses: O_EXCL refuses a name that exists, whatever it is.
+int createTemporary(const std::string& finalPath, std::string& tmpPath, std::string& reason) {
+    static std::atomic<unsigned> counter{0};
+    const auto now =
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmpPath = finalPath + kTempSuffix + "-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(counter.fetch_add(1)) + "-" + std::to_string(now % 1000000007ull);
+        const int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
+    }
+    reason = std::string("cannot create ") + tmpPath + ": " + std::strerror(errno);
+    return -1;
+}
+
 // Temporary file, fsync, rename, fsync of the folder: after a crash the file holds the old or the new text.
 bool writeAtomically(const std::string& folder, const std::string& text, std::string& reason) {
     const std::string finalPath = storePath(folder);
-    const std::string tmpPath = finalPath + ".tmp";
-    const int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        reason = std::string("cannot create ") + tmpPath + ": " + std::strerror(errno);
-        return false;
-    }
+    std::string tmpPath;
+    const int fd = createTemporary(finalPath, tmpPath, reason);
+    if (fd < 0) return false;
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -260,6 +302,7 @@ KeyValueStore& KeyValueStore::get() {
 bool KeyValueStore::open(const std::string& folderPath) {
     std::lock_guard<std::mutex> lock(_mutex);
     flushLocked();
+    unlockFolder();
 
     std::string folder = folderPath;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -267,37 +310,77 @@ bool KeyValueStore::open(const std::string& folderPath) {
     _folder = folder;
     _values.clear();
     _saved.clear();
+    _clampLogged.clear();
+    _flushPending = false;
     _writable = true;
 
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    // A temporary file left by a crash mid-write; store.json itself is intact.
-    ::unlink((storePath(folder) + ".tmp").c_str());
+    // The lock lives as long as this store uses the folder (the process, in the game); the system drops it
+    // when the process ends, however it ends.
+    _lockFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (_lockFd >= 0 && ::flock(_lockFd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
+        ::close(_lockFd);
+        _lockFd = -1;
+        if (why == EWOULDBLOCK) {
+            _writable = false;
+            ENG_LOGE(kTag,
+                     "another copy of the game is using %s; this one runs without saving (close the other "
+                     "copy, or give this one its own data folder)",
+                     folder.c_str());
+        }
+    }
+    if (_writable) removeLeftTemporaries(folder);
 
     const std::string path = storePath(folder);
     std::string text, reason;
     const ReadResult read = readWholeFile(path, text, reason);
     if (read == ReadResult::Missing) return true;
+    if (read == ReadResult::Unreadable) {
+        _writable = false;
+        ENG_LOGE(kTag,
+                 "%s cannot be read (%s); starting from defaults without saving, so the file stays as it is",
+                 path.c_str(), reason.c_str());
+        return false;
+    }
     if (read == ReadResult::Ok) {
         if (parseStore(text, _values)) {
             _saved = _values;
             return true;
         }
         reason = "not a JSON object of integers, bools, strings and numbers";
+    } else {
+        reason = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+    }
+    if (!_writable) {
+        ENG_LOGW(kTag, "%s is corrupt (%s); starting from defaults, and the copy that saves keeps it",
+                 path.c_str(), reason.c_str());
+        return false;
     }
     std::string aside, moveReason;
     if (moveAside(path, aside, moveReason)) {
         syncFolder(folder);
-        ENG_LOGW(kTag, "%s is unreadable or corrupt (%s); kept as %s, starting from defaults", path.c_str(),
-                 reason.c_str(), aside.c_str());
+        ENG_LOGW(kTag, "%s is corrupt (%s); kept as %s, starting from defaults", path.c_str(), reason.c_str(),
+                 aside.c_str());
     } else {
         _writable = false;
         ENG_LOGE(kTag,
-                 "%s is unreadable or corrupt (%s) and could not be moved aside (%s); starting from "
-                 "defaults and not saving, so the file stays as it is",
+                 "%s is corrupt (%s) and could not be moved aside (%s); starting from defaults and not "
+                 "saving, so the file stays as it is",
                  path.c_str(), reason.c_str(), moveReason.c_str());
     }
     return false;
+}
+
+void KeyValueStore::unlockFolder() {
+    if (_lockFd >= 0) ::close(_lockFd);  // closing the only descriptor releases the lock
+    _lockFd = -1;
+}
+
+bool KeyValueStore::isSaving() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return !_folder.empty() && _writable;
 }
 
 std::string KeyValueStore::folder() const {
@@ -313,18 +396,29 @@ const StoreValue* KeyValueStore::lookup(const std::string& key) const {
 void KeyValueStore::setValue(const std::string& key, StoreValue value) {
     std::lock_guard<std::mutex> lock(_mutex);
     _values[key] = std::move(value);
+    _clampLogged.erase(key);
+}
+
+int KeyValueStore::clampedInteger(const std::string& key, int64_t value) const {
+    constexpr int64_t kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    if (value >= kMin && value <= kMax) return static_cast<int>(value);
+    const int limit = value < kMin ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    // Read every frame by some callers: one line per key and stored value is enough.
+    if (_clampLogged.insert(key).second)
+        ENG_LOGW(kTag, "\"%s\" holds a number beyond the integer range; read as %d", key.c_str(), limit);
+    return limit;
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) const {
     std::lock_guard<std::mutex> lock(_mutex);
     const StoreValue* v = lookup(key);
     if (!v) return defaultValue;
-    if (auto i = std::get_if<int64_t>(v)) return clampToInt(*i);
+    if (auto i = std::get_if<int64_t>(v)) return clampedInteger(key, *i);
     if (auto b = std::get_if<bool>(v)) return *b ? 1 : 0;
-    if (auto d = std::get_if<double>(v)) return clampToInt(*d);
+    if (auto d = std::get_if<double>(v)) return clampedInteger(key, truncatedInteger(*d));
     double d = 0.0;
     int64_t i = 0;
-    return stringAsNumber(std::get<std::string>(*v), d, &i) ? clampToInt(i) : defaultValue;
+    return stringAsNumber(std::get<std::string>(*v), d, &i) ? clampedInteger(key, i) : defaultValue;
 }
 
 void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
@@ -410,6 +504,7 @@ bool KeyValueStore::hasKey(const std::string& key) const {
 void KeyValueStore::deleteKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(_mutex);
     _values.erase(key);
+    _clampLogged.erase(key);
 }
 
 bool KeyValueStore::flush() {
@@ -417,7 +512,28 @@ bool KeyValueStore::flush() {
     return flushLocked();
 }
 
+void KeyValueStore::holdWrites() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    ++_holds;
+}
+
+bool KeyValueStore::releaseWrites() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_holds == 0) return false;
+    if (--_holds > 0 || !_flushPending) return false;
+    _flushPending = false;
+    return writeLocked();
+}
+
 bool KeyValueStore::flushLocked() {
+    if (_holds > 0) {
+        _flushPending = true;
+        return _values != _saved && !_folder.empty() && _writable;
+    }
+    return writeLocked();
+}
+
+bool KeyValueStore::writeLocked() {
     // Comparing with what was last read or written (not a "changed" flag) means setting a value and setting
     // it back, or setting what is already there, writes nothing.
     if (_values == _saved || _folder.empty() || !_writable) return false;
@@ -455,16 +571,21 @@ bool KeyValueStore::loadFromText(const std::string& text) {
     std::lock_guard<std::mutex> lock(_mutex);
     _values = values;
     _saved.swap(values);
+    _clampLogged.clear();
     return true;
 }
 
 void KeyValueStore::reset() {
     std::lock_guard<std::mutex> lock(_mutex);
+    unlockFolder();
     _values.clear();
     _saved.clear();
     _folder.clear();
     _writable = false;
     _writeCount = 0;
+    _holds = 0;
+    _flushPending = false;
+    _clampLogged.clear();
 }
 
 }  // namespace eng

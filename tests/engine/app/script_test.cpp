@@ -164,4 +164,56 @@ TEST(ScriptParser, ControlBytesInABadLineAreShownEscaped) {
     EXPECT_NE(r.errors[0].describe().find("\\x01\\x1b"), std::string::npos) << r.errors[0].describe();
 }
 
+// True when text holds no control byte (C0, DEL or C1) and is well-formed UTF-8 (what a terminal shows
+// safely).
+bool safeForATerminal(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (n == 0 || i + n > text.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) return false;  // C1 control
+        i += n;
+    }
+    return true;
+}
+
+TEST(ScriptParser, WordsQuotedInMessagesAreEscapedLikeTheLine) {
+    using namespace std::string_literals;
+    const struct {
+        std::string line;
+        std::string shown;  // must appear in the description, in the message and in the line
+    } cases[] = {
+        {"tap \x00\x1b[2J 2"s, "'\\x00\\x1b[2J'"},  // NUL would cut the text, ESC reaches the terminal
+        {"frames 1\x9b"
+         "2"s,
+         "'1\\x9b2'"},  // a lone byte that is not UTF-8
+        {"wait \xc2\x9b"
+         "5"s,
+         "'\\xc2\\x9b5'"},                          // a C1 control written in UTF-8
+        {"tap-node caf\xc3\xa9 \x07"s, "'\\x07'"},  // the bell; the letter before it stays
+        {"reward \x7f"s, "'\\x7f'"},
+    };
+    for (const auto& c : cases) {
+        const eng::ScriptParseResult r = eng::parseScript(c.line + "\n");
+        ASSERT_EQ(r.errors.size(), 1u) << c.shown;
+        const std::string text = r.errors[0].describe();
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(safeForATerminal(text));
+        const size_t first = text.find(c.shown);
+        ASSERT_NE(first, std::string::npos);
+        const std::string word = c.shown.substr(1, c.shown.size() - 2);
+        EXPECT_NE(text.find(word, first + c.shown.size()), std::string::npos)
+            << "the line is shown whole too";
+    }
+    const eng::ScriptParseResult letters = eng::parseScript("tap-node caf\xc3\xa9 \x07\n");
+    EXPECT_NE(letters.errors[0].describe().find("caf\xc3\xa9"), std::string::npos) << "UTF-8 text is kept";
+}
+
 }  // namespace

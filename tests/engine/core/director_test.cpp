@@ -1,8 +1,12 @@
 // Scene stack, fade transitions, suspension of covered scenes and the input switch around transitions.
 #include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/actions.h"
+#include "engine/store/store.h"
 #include "tests/engine/core/core_fixture.h"
+#include "tests/support/temp_dir.h"
 
 using namespace eng;
 
@@ -154,4 +158,54 @@ TEST_F(DirectorTest, FadeOverlayRisesThenFalls) {
     frames(30);
     EXPECT_NEAR(d.getTransitionFade(), 0.5f, 0.05f);
     EXPECT_EQ(d.getSceneToDraw(), incoming);
+}
+
+namespace {
+// A layer whose build saves a value with a flush, as the game's screens do.
+struct SavingScreen : Layer {
+    bool init() override {
+        if (!Layer::init()) return false;
+        KeyValueStore& store = KeyValueStore::get();
+        store.setIntegerForKey("built", 1);
+        store.flush();
+        return true;
+    }
+};
+}  // namespace
+
+TEST_F(DirectorTest, AFrameSavesEverythingItFlushedInOneWriteAtItsEnd) {
+    testing_support::TempDir data;
+    KeyValueStore& store = KeyValueStore::get();
+    store.reset();
+    ASSERT_TRUE(store.open(data.path()));
+    auto saved = [&data] {
+        std::ifstream in(data.file("store.json"));
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+
+    // A timer that flushes three keys one by one, and a scene change whose new scene flushes in its build.
+    scene->scheduleOnce(
+        [&store](float) {
+            for (const char* key : {"a", "b", "c"}) {
+                store.setIntegerForKey(key, 7);
+                store.flush();
+            }
+            Director::get().replaceScene([] {
+                Scene* next = Scene::create();
+                next->addChild(create<SavingScreen>());
+                return next;
+            }());
+        },
+        0.0f, "save");
+    frames(1);
+    EXPECT_EQ(store.writeCount(), 1);
+    EXPECT_EQ(saved(), nlohmann::json::parse(R"({"a": 7, "b": 7, "c": 7, "built": 1})"))
+        << "every change of the frame is on disk when the frame ends";
+
+    frames(3);
+    EXPECT_EQ(store.writeCount(), 1) << "frames that flush nothing write nothing";
+    store.setIntegerForKey("outside", 1);
+    EXPECT_TRUE(store.flush()) << "outside a frame a flush writes at once";
+    EXPECT_EQ(store.writeCount(), 2);
+    store.reset();
 }

@@ -1,5 +1,9 @@
 #include "engine/media/sprite.h"
 
+#include "engine/core/actions.h"
+#include "engine/media/animate.h"
+#include "engine/media/progress_timer.h"
+#include "engine/render/software_canvas.h"
 #include "tests/engine/media/media_fixture.h"
 
 namespace {
@@ -59,6 +63,33 @@ TEST_F(SpriteTest, DrawsItsPictureWithColourOpacityAndFlip) {
     EXPECT_TRUE(calls[0].flipX);
     EXPECT_EQ(calls[0].toWorld.tx, 100 - 32);  // placed by its centre
     EXPECT_EQ(calls[0].toWorld.ty, 200 - 30);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpriteTest, PicturesASceneNamesAreDecodedAheadOfItsFirstDraw) {
+    for (const char* name : {"bg.png", "bar.png", "hero_1.png", "hero_2.png", "hero_3.png"})
+        writePng(name, 96, 64, eng::Color4B(200, 100, 50, 255));
+    // A scene's build: a sprite, a bar, a sprite with a frame animation (its frames show later).
+    scene->addChild(Sprite::create("bg.png"));
+    scene->addChild(eng::ProgressTimer::create("bar.png"));
+    Sprite* hero = Sprite::create("hero_1.png");
+    hero->runAction(eng::RepeatForever::create(
+        eng::Animate::create(eng::Animate::numberedFrames("hero_%d.png", 1, 3), 0.1f)));
+    scene->addChild(hero);
+
+    eng::PictureCache& cache = eng::PictureCache::get();
+    cache.waitForPrefetches();
+    EXPECT_EQ(cache.stats().decodedAhead, 5u);
+    for (int frame = 0; frame < 30; ++frame) {
+        eng::SoftwareCanvas canvas(256, 192);
+        eng::drawFrame(canvas);
+        frames(1);
+    }
+    EXPECT_EQ(cache.stats().decodedOnDemand, 0u) << "no picture waited for its first draw to be decoded";
+    EXPECT_EQ(cache.stats().waitedForWorker, 0u);
 }
 
 }  // namespace

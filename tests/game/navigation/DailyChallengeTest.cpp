@@ -1,3 +1,6 @@
+#include <climits>
+
+#include "engine/media/label.h"
 #include "engine/media/sprite.h"
 #include "engine/ui/menu.h"
 #include "game/navigation/DailyChallenge.h"
@@ -166,6 +169,60 @@ TEST_F(DailyChallengeTest, WhileThePopupIsUpTheMenuBeneathDoesNotReact) {
     driver.tapNode(menu->getPlay());
     EXPECT_TRUE(eng::Director::get().getInput().isEnabled());
     EXPECT_EQ(effectPlays("tool_particle.mp3"), 0);
+}
+
+TEST(DailyChallengeStreak, ExtremeStoredDatesGiveAStepWithoutOverflowing) {
+    // A hand-edited store can hold any numbers as the date of the last reward.
+    struct Case {
+        Date previous;
+        int step;
+    };
+    const Case cases[] = {
+        {{2027, 1, INT_MIN}, INT_MAX},      // 1 - INT_MIN days later: a gap
+        {{2027, 1, INT_MAX}, 1 - INT_MAX},  // far in the future: nothing
+        {{INT_MIN, 1, 1}, 2},               // years ago
+        {{INT_MAX, 1, 1}, 0},               // years ahead, the same day of the month
+        {{2027, INT_MIN, 1}, 2},            // months ago
+        {{INT_MIN, INT_MIN, INT_MIN}, 2},   //
+        {{INT_MAX, INT_MAX, INT_MAX}, 1 - INT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.previous.day << "." << c.previous.month << "." << c.previous.year);
+        EXPECT_EQ(DailyChallenge::streakStep(c.previous, game_test::kToday), c.step);
+    }
+}
+
+TEST_F(DailyChallengeTest, BalancesAndStreakDaysAtTheIntLimitStayThere) {
+    // The balance as a hand-edited store may hold it: at the limit, past it as digits, as a real.
+    const char* balances[] = {"2147483647", "\"1234567890123456789012345678901234567890\"", "1e20"};
+    for (const char* balance : balances) {
+        SCOPED_TRACE(balance);
+        eng::Director::get().reset();
+        ASSERT_TRUE(store().loadFromText(std::string(R"({"TotalCoin": )") + balance + "}"));
+        TotalCoin = 0;
+        lastRewardOn({2026, 12, 31}, 0);
+        DailyChallenge* daily = start();
+        frames(31);
+        driver.tapNode(daily->getClaimButton());
+        EXPECT_EQ(daily->getClaimedAmount(), 25);
+        EXPECT_EQ(TotalCoin, INT_MAX);
+        EXPECT_EQ(storedInt("TotalCoin"), INT_MAX);
+        seconds(1.5);
+        EXPECT_EQ(daily->getWallet()->getBalanceLabel()->getString(), "2147483647");
+    }
+
+    // A streak day at the limit: the next day starts the streak again; a first run keeps the stored count.
+    eng::Director::get().reset();
+    lastRewardOn({2026, 12, 31}, INT_MAX);
+    EXPECT_EQ(start()->getDayShown(), 1);
+    EXPECT_EQ(storedInt("RewardDayNumber"), 1);
+
+    eng::Director::get().reset();
+    store().setStringForKey("firstDate", "");
+    store().setIntegerForKey("RewardDayNumber", INT_MAX);
+    EXPECT_EQ(start()->getDayShown(), 1) << "the popup shows day 1 for a day outside the table";
+    EXPECT_EQ(storedInt("RewardDayNumber"), INT_MAX);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "engine/media/label.h"
 #include "engine/media/progress_timer.h"
 #include "engine/media/sprite.h"
@@ -95,6 +97,14 @@ TEST_F(LoadingScreen_CompleteTest, MoreAnswersEveryTouchAndStopsTheEffects) {
     EXPECT_EQ(javaCalls("showVideoSponsorAdsMethod"), 0);
     driver.back();
     EXPECT_EQ(driver.sceneStack(), std::vector<std::string>{"LoadingScreen_Complete"});
+}
+
+TEST_F(LoadingScreen_CompleteTest, APlayCountAtTheIntLimitStaysThere) {
+    store().setIntegerForKey("LevelPlay7", INT_MAX);
+    start(7);
+    seconds(6.0);
+    EXPECT_EQ(storedInt("LevelPlay7"), INT_MAX);
+    EXPECT_EQ(LevelValue[7], INT_MAX);
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
+#include <algorithm>
+#include <set>
+
 #include "engine/media/label.h"
 #include "engine/media/progress_timer.h"
 #include "engine/media/sprite.h"
+#include "engine/render/picture_cache.h"
+#include "engine/render/renderer.h"
+#include "engine/render/software_canvas.h"
 #include "engine/ui/menu.h"
 #include "game/navigation/DailyChallenge.h"
 #include "game/navigation/LevelScreenScroll.h"
@@ -19,6 +25,22 @@ class OWBLoadingScreenTest : public game_test::NavigationTest {
         run(OWBLoadingScreen::createScene());
         _screen = top<OWBLoadingScreen>();
         return _screen.get();
+    }
+    // The pictures the running scene's nodes show that the list lacks, as "\"a.png\", \"b.png\"" ("" when
+    // none).
+    std::string picturesShownBeyond(const std::vector<std::string>& list) const {
+        std::set<std::string> missing;
+        for (eng::Node* node : driver.find([](const eng::Node*) { return true; })) {
+            eng::NodeInfo info;
+            node->inspect(info);
+            const std::string& picture = info.picture;
+            if (picture.size() > 4 && picture.compare(picture.size() - 4, 4, ".png") == 0 &&
+                std::find(list.begin(), list.end(), picture) == list.end())
+                missing.insert(picture);
+        }
+        std::string names;
+        for (const std::string& m : missing) names += (names.empty() ? "\"" : ", \"") + m + "\"";
+        return names;
     }
     eng::RefPtr<OWBLoadingScreen> _screen;
 };
@@ -143,6 +165,35 @@ TEST_F(OWBLoadingScreenTest, FirstStartFromTheLoadingBarToTheLevelList) {
     EXPECT_FALSE(eng::Director::get().isTransitionRunning());
     EXPECT_EQ(driver.sceneStack(), std::vector<std::string>{"LevelScreenScroll"});
     EXPECT_TRUE(eng::Director::get().getInput().isEnabled());
+}
+
+TEST_F(OWBLoadingScreenTest, TheMenuArtIsDecodedWhileTheBarFills) {
+    // Every picture the menu shows in the frame that opens it (with its daily reward and wallet) is among
+    // the ones the loading screen starts decoding at its first tick.
+    answer("isLoadinterstitialAd", "YES");
+    // One of them as real art, in a folder searched before the placeholder pack.
+    testing_support::TempDir art;
+    const std::vector<uint8_t> rgba(16 * 12 * 4, 200);
+    ASSERT_TRUE(eng::savePng(art.file("MS_bg.png"), 16, 12, rgba.data()));
+    eng::Files::get().setSearchPaths({art.path(), game_test::assetsFolder()});
+    eng::PictureCache::get().reset();
+    start();
+    frames(36);  // the first tick
+    eng::PictureCache& cache = eng::PictureCache::get();
+    cache.waitForPrefetches();
+    EXPECT_EQ(cache.stats().decodedAhead, 1u) << "decoded while the bar fills";
+    frames(357 - 36);
+    ASSERT_EQ(top<main_screen>() != nullptr, true);
+    eng::SoftwareCanvas canvas(320, 240);
+    eng::drawFrame(canvas);
+    EXPECT_EQ(cache.stats().decodedOnDemand, 0u);
+    EXPECT_EQ(cache.stats().waitedForWorker, 0u);
+    EXPECT_EQ(picturesShownBeyond(OWBLoadingScreen::nextScreenPictures()), "") << "add them to the list";
+}
+
+TEST_F(OWBLoadingScreenTest, EveryPictureOfItsFirstFrameIsAmongTheOnesTheLaunchDecodesFirst) {
+    start();
+    EXPECT_EQ(picturesShownBeyond(OWBLoadingScreen::ownPictures()), "") << "add them to the list";
 }
 
 }  // namespace

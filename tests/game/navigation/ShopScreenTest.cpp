@@ -1,3 +1,4 @@
+#include <climits>
 #include <thread>
 
 #include "engine/media/label.h"
@@ -142,6 +143,17 @@ TEST_F(ShopScreenTest, PopupSpringsOpenAndIgnoresBackAndOutsideTouches) {
     frames(1);
     EXPECT_EQ(shop->getParent(), wallet);
     EXPECT_EQ(javaCalls("RewardVideoAD"), 0);
+}
+
+TEST_F(ShopScreenTest, ARewardOnABalanceAtTheIntLimitKeepsTheLimit) {
+    store().setIntegerForKey("TotalCoin", INT_MAX - 5);
+    ShopScreen* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    driver.tapNode(shop->getVideoButton());
+    ASSERT_TRUE(driver.reward(eng::RewardEvent::Earned));
+    frames(2);
+    EXPECT_EQ(storedInt("TotalCoin"), INT_MAX);
+    EXPECT_EQ(TotalCoin, INT_MAX);
 }
 
 }  // namespace

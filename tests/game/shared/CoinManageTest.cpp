@@ -1,12 +1,17 @@
 // The coin wallet in a booth: paying in and out, the per-frame re-read of the store, the shop button and
 // the result popup with Replay and the game list.
+#include <algorithm>
+#include <climits>
+
 #include "engine/effects/particle_system.h"
 #include "engine/media/label.h"
 #include "engine/media/sprite.h"
+#include "engine/platform/java_bridge.h"
 #include "engine/ui/image_button.h"
 #include "engine/ui/menu.h"
 #include "game/app/Globals.h"
 #include "game/navigation/ShopScreen.h"
+#include "game/platform/Zorbix.h"
 #include "game/shared/CoinManage.h"
 #include "tests/game/support/GameTestEnv.h"
 
@@ -189,6 +194,81 @@ TEST_F(CoinManageTest, GameListButtonPushesTheQuitPopupAtOnce) {
     driver.tapNode(wallet->getLevelItem());
     driver.frames(1);
     EXPECT_EQ(stackDepth(), 2u);
+}
+
+TEST_F(CoinManageTest, PaymentsStopAtTheIntLimitsInsteadOfWrappingRound) {
+    struct Case {
+        int balance, change, after;  // change > 0: getCoin, < 0: reduceCoin
+    } cases[] = {{INT_MAX, 25, INT_MAX},
+                 {INT_MAX - 3, 5, INT_MAX},
+                 {INT_MIN, -5, INT_MIN},
+                 {INT_MIN + 2, -5, INT_MIN},
+                 {-3, -5, -8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.balance << " " << c.change);
+        freshProcess();
+        boothWithWallet(c.balance);
+        if (c.change > 0)
+            wallet->getCoin(c.change, Vec2(600, 400), Vec2(740, 737));
+        else
+            wallet->reduceCoin(-c.change, Vec2(739, 737), Vec2(523, 216));
+        EXPECT_EQ(TotalCoin, c.after);
+        EXPECT_EQ(storedBalance(), c.after);
+        driver.seconds(1.1);
+        EXPECT_EQ(label(), std::to_string(c.after));
+    }
+}
+
+TEST_F(CoinManageTest, WhileAShopIsOpenTheShopButtonOpensNoOther) {
+    // A 1280 x 720 phone showing a banner of 50 pixels: the shop is fitted below it.
+    Device_Resosultion_Height = 720;
+    eng::JavaBridge::get().registerMethod(ZorbixBridgeClassName, "bannerHeight", "()Ljava/lang/String;",
+                                          [](const std::vector<eng::JavaArg>&) { return std::string("50"); });
+    boothWithWallet(10);
+    auto shops = [this] {
+        std::vector<ShopScreen*> out;
+        for (Node* child : wallet->getChildren())
+            if (auto* shop = dynamic_cast<ShopScreen*>(child)) out.push_back(shop);
+        return out;
+    };
+    auto worldBox = [](const Node* n) {
+        return n->getNodeToWorldTransform().applyToRect(
+            Rect(0, 0, n->getContentSize().width, n->getContentSize().height));
+    };
+    driver.tapNode(wallet->getShopButton());
+    driver.seconds(1.5);  // open, and touches are taken again
+    ASSERT_EQ(shops().size(), 1u);
+    ShopScreen* first = shops()[0];
+
+    // The top of the wallet's button lies above the shop's backdrop, which the fitting moved down.
+    const std::vector<Node*> backdrops = driver.find([first](const Node* n) {
+        const auto* item = dynamic_cast<const MenuItemImage*>(n);
+        if (!item || item->getCurrentPicture() != "Black_BG.png") return false;
+        for (const Node* up = n; up; up = up->getParent())
+            if (up == first) return true;
+        return false;
+    });
+    ASSERT_EQ(backdrops.size(), 1u);
+    const Rect button = worldBox(wallet->getShopButton());
+    const float backdropTop = worldBox(backdrops[0]).getMaxY();
+    ASSERT_LT(backdropTop, button.getMaxY());
+    const Vec2 uncovered(button.getMidX(),
+                         (std::max(backdropTop, button.getMinY()) + button.getMaxY()) / 2.0f);
+
+    clearRecords();
+    driver.tap(uncovered);
+    EXPECT_EQ(shops().size(), 1u);
+    EXPECT_EQ(effectPlays("tap button.mp3"), 0);
+    EXPECT_TRUE(Director::get().getInput().isEnabled());
+    EXPECT_EQ(Zorbix::getZorbixRewardListener(), static_cast<ZorbixRewardListener*>(first))
+        << "the open shop keeps the reward";
+
+    // Once it is closed the button opens a shop again.
+    driver.tapNode(first->getCloseButton());
+    driver.frames(1);
+    ASSERT_TRUE(shops().empty());
+    driver.tap(uncovered);
+    EXPECT_EQ(shops().size(), 1u);
 }
 
 }  // namespace

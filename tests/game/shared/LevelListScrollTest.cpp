@@ -1,5 +1,7 @@
 // The game list in a screen of its own: slots and order by play count, badges, the knob, the tap that counts
 // a play, and the opener's release of the games beneath.
+#include <climits>
+
 #include "engine/media/animate.h"
 #include "engine/media/sprite.h"
 #include "game/app/Globals.h"
@@ -227,6 +229,16 @@ TEST_F(LevelListScrollTest, TheOpenerAsksTheRegistryAndOpensNothingForAnUnbuiltG
     EXPECT_EQ(screen->opens, 1);
     EXPECT_EQ(logLinesWith("game 2 "), 1);
     EXPECT_EQ(stackDepth(), 2u) << "no game scene is built yet: the list stays in its chosen state";
+}
+
+TEST_F(LevelListScrollTest, APlayCountAtTheIntLimitStaysThere) {
+    storeCounts({0, INT_MAX});
+    runBooth();
+    pushList(LevelListStyle::inGameList());
+    driver.tapNode(screen->list.getButton(2));
+    EXPECT_EQ(which_level, 2);
+    EXPECT_EQ(store().getIntegerForKey("LevelPlay2"), INT_MAX);
+    EXPECT_EQ(LevelValue[2], INT_MAX);
 }
 
 }  // namespace

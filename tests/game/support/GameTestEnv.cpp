@@ -9,12 +9,16 @@
 #include "engine/core/input.h"
 #include "engine/files/files.h"
 #include "engine/media/bmfont.h"
+#include "engine/media/sprite.h"
 #include "engine/platform/java_bridge.h"
 #include "engine/platform/message_box.h"
 #include "engine/render/fonts.h"
 #include "engine/render/picture_cache.h"
 #include "game/app/CharacterSkeleCache.h"
+#include "game/app/LevelRegistry.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/CoinPut_View.h"
+#include "game/shared/PhysicsShapeCache.h"
 
 namespace game_test {
 
@@ -40,6 +44,7 @@ void emptyEngine() {
     eng::FontCache::get().reset();
     eng::resetBMFonts();
     resetGlobals();
+    PhysicsShapeCache::getInstance()->removeAllShapes();
     // A new process starts with no rewarded-video listener; a test's stack listener must not outlive it.
     Zorbix::removeZorbixRewardListener();
     eng::clearRecentLogLines();
@@ -191,6 +196,40 @@ BoothStandIn* SharedLayersTest::runBooth() {
     eng::Director::get().runWithScene(scene);
     driver.frames(1);
     return booth;
+}
+
+void BoothTest::openGameNow(int number) {
+    eng::Director::get().replaceStack(createLevelScene(number));
+    driver.frames(1);
+}
+
+void BoothTest::toFrame(uint64_t frame) {
+    if (frame > frameNow()) driver.frames(int64_t(frame - frameNow()));
+}
+
+uint64_t BoothTest::payAtCoinBox(const eng::Node* coinBox) {
+    driver.tapNode(coinBox);
+    // The push and its fade, then the two seconds before the plate coins show.
+    driver.seconds(3.2);
+    CoinPut_View* view = topLayer<CoinPut_View>();
+    if (!view) return 0;
+    const eng::Vec2 slot = eng::TestDriver::worldCentre(view->getSlotTarget());
+    const eng::Vec2 finger(slot.x, slot.y - CoinPut_View::kDragLift);
+    for (int k = 1; k <= CoinPut_View::kCoinsToInsert; ++k) {
+        const eng::Vec2 start = eng::TestDriver::worldCentre(view->getPlateCoin(k));
+        driver.touchDown(0, start);
+        driver.touchMove(0, eng::Vec2(start.x, start.y + 2));
+        driver.touchMove(0, finger);
+        driver.touchUp(0, finger);
+    }
+    for (int i = 0; i < 600 && stackDepth() > 1; ++i) driver.frames(1);
+    return stackDepth() == 1 ? frameNow() : 0;
+}
+
+uint64_t BoothTest::payAndStartCountdown(const eng::Node* coinBox) {
+    if (!payAtCoinBox(coinBox)) return 0;
+    for (int i = 0; i < 600 && !lastEffectFrame("3.mp3"); ++i) driver.frames(1);
+    return lastEffectFrame("3.mp3");
 }
 
 }  // namespace game_test

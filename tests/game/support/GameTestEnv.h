@@ -5,6 +5,7 @@
 //   GameTest          a fresh process on a temporary data folder, with the test driver and the queries
 //   NavigationTest    GameTest with today set (1 January 2027) and the start-up skeletons loaded
 //   SharedLayersTest  GameTest running a stand-in booth (BoothStandIn) under the shared layers
+//   BoothTest         GameTest with the game launched, a booth opened by its number and paid as a child pays
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -180,6 +181,33 @@ class SharedLayersTest : public GameTest {
     BoothStandIn* runBooth();
 
     BoothStandIn* booth = nullptr;
+};
+
+// The booth games' tests: the game launched as the platform does (so I5Width and the wide-screen profile are
+// as in play), a stored balance, a booth opened through the game registry and paid through the real
+// insert-coin scene.
+class BoothTest : public GameTest {
+  protected:
+    // Launches the game, stores `coins`, opens game `number` in place of every scene and steps one frame;
+    // the booth's layer (nullptr when the game does not open as T).
+    template <class T>
+    T* openBooth(int number, int coins) {
+        launch();
+        setBalance(coins);
+        openGameNow(number);
+        return top<T>();
+    }
+    // Taps the coin box, drags the insert-coin scene's five coins into its slot and steps until the booth's
+    // countdown has started ("3.mp3"); the frame of the countdown's start (0 when it never came).
+    uint64_t payAndStartCountdown(const eng::Node* coinBox);
+    // Taps the coin box and steps until the insert-coin scene has popped back to the booth; the frame of the
+    // pop (0 when it never came).
+    uint64_t payAtCoinBox(const eng::Node* coinBox);
+    // Steps until frame `frame` has run (nothing when it has already).
+    void toFrame(uint64_t frame);
+
+  private:
+    void openGameNow(int number);
 };
 
 }  // namespace game_test
