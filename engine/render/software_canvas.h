@@ -96,11 +96,12 @@ class SoftwareCanvas : public Canvas {
                    const Rect& source, Color3B tint, uint8_t opacity, bool flipX);
     // Records a step under the current clip, with its rows, edges and texel steps worked out.
     void record(DrawCommand&& cmd);
-    // An opaque fill over every pixel of the canvas, under no clip: nothing drawn before it shows.
+    // An opaque fill, or an upright untinted opaque picture, over every pixel of the canvas under no clip:
+    // nothing drawn before it shows.
     bool coversCanvas(const DrawCommand& cmd) const;
     // Carry out one command inside a band of rows [y0, y1) (its clip cut to the band), with the eight-pixel
     // loops when wide; scratch is the band's own.
-    void runClear(const DrawCommand& cmd, int y0, int y1) const;
+    void runClear(const DrawCommand& cmd, int y0, int y1, bool wide) const;
     void runFill(const DrawCommand& cmd, int y0, int y1, bool wide) const;
     void runPicture(const DrawCommand& cmd, int y0, int y1, bool wide, std::vector<int32_t>& scratch) const;
     // Draws text; maxWidth > 0 (local units) cuts the text off at that width instead of letting it run on;

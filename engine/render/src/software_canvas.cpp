@@ -4,6 +4,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/core/director.h"
 #include "engine/render/fonts.h"
@@ -150,6 +154,23 @@ void quadCorners(const Affine& m, const Rect& r, P2 (&q)[4]) {
     q[3] = applyD(m, x0, y1);
 }
 
+// Whether every texel of a picture is opaque, asked once a picture (a background over the whole canvas)
+// and remembered while the picture lives.
+bool fullyOpaque(const std::shared_ptr<const Image>& img) {
+    static std::mutex mutex;
+    static std::unordered_map<const Image*, std::pair<std::weak_ptr<const Image>, bool>> known;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = known.find(img.get());
+    if (it != known.end() && it->second.first.lock() == img) return it->second.second;
+    if (known.size() >= 64)
+        for (auto k = known.begin(); k != known.end();)
+            k = k->second.first.expired() ? known.erase(k) : std::next(k);
+    bool opaque = true;
+    for (size_t i = 3; i < img->rgba.size() && opaque; i += 4) opaque = img->rgba[i] == 255;
+    known[img.get()] = {img, opaque};
+    return opaque;
+}
+
 uint8_t mulByte(uint8_t a, uint8_t b) {
     return uint8_t(div255(uint32_t(a) * b));
 }
@@ -194,19 +215,25 @@ void SoftwareCanvas::clear(Color4B color) {
     _commands.push_back(std::move(cmd));
 }
 
-void SoftwareCanvas::runClear(const DrawCommand& cmd, int y0, int y1) const {
+void SoftwareCanvas::runClear(const DrawCommand& cmd, int y0, int y1, bool wide) const {
     const RecordedStep& s = cmd.step;
     const uint8_t px[4] = {s.color.r, s.color.g, s.color.b, s.color.a};
     y0 = std::max(y0, cmd.rowFirst);
     y1 = std::min(y1, cmd.rowEnd);
-    for (int y = y0; y < y1; ++y)
-        spans::fillOpaque(_pixels.data() + (size_t(y) * size_t(_w) + size_t(s.clipX0)) * 4,
-                          s.clipX1 - s.clipX0, px);
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* d = _pixels.data() + (size_t(y) * size_t(_w) + size_t(s.clipX0)) * 4;
+        if (wide)
+            spans::avx2::fillOpaque(d, s.clipX1 - s.clipX0, px);
+        else
+            spans::fillOpaque(d, s.clipX1 - s.clipX0, px);
+    }
 }
 
 bool SoftwareCanvas::coversCanvas(const DrawCommand& cmd) const {
     const RecordedStep& s = cmd.step;
-    if (s.color.a != 255 || s.toPixels.b != 0.0 || s.toPixels.c != 0.0) return false;
+    if (s.toPixels.b != 0.0 || s.toPixels.c != 0.0) return false;
+    if (s.kind == RecordedStep::Fill && s.color.a != 255) return false;
+    if (s.kind == RecordedStep::Picture && !(cmd.plain && cmd.upright)) return false;
     if (s.clipX0 != 0 || s.clipY0 != 0 || s.clipX1 != _w || s.clipY1 != _h) return false;
     if (cmd.rowFirst != 0 || cmd.rowEnd != _h) return false;
     // An upright quad spans the same columns on every row: look at the first and the last.
@@ -218,7 +245,15 @@ bool SoftwareCanvas::coversCanvas(const DrawCommand& cmd) const {
     };
     scanRows(cmd, 0, _w, 0, 1, row);
     scanRows(cmd, 0, _w, _h - 1, _h, row);
-    return all && rows == 2;
+    if (!all || rows != 2) return false;
+    if (s.kind != RecordedStep::Picture) return true;
+    // A picture writes every row only if its texel map stays sane over the canvas (see runPicture's
+    // rowStart; the map is linear, so its ends say it), and hides what is under it only if it is opaque.
+    for (double Y : {0.5, double(_h) - 0.5}) {
+        const double u0 = cmd.u0 + 0.5 * cmd.dux + Y * cmd.duy, v0 = cmd.v0 + 0.5 * cmd.dvx + Y * cmd.dvy;
+        if (!(std::fabs(u0) < 1e8) || !(std::fabs(v0) < 1e8)) return false;
+    }
+    return fullyOpaque(s.image);
 }
 
 void SoftwareCanvas::record(DrawCommand&& cmd) {
@@ -255,6 +290,7 @@ void SoftwareCanvas::record(DrawCommand&& cmd) {
         cmd.dv = int64_t(std::llround(cmd.dvx * kFix));
         cmd.upright = cmd.dvx == 0.0 && cmd.duy == 0.0;
         cmd.plain = s.tint == Color3B::WHITE && s.opacity == 255;
+        if (coversCanvas(cmd)) _commands.clear();  // an opaque background: what was drawn is hidden
     }
     _commands.push_back(std::move(cmd));
 }
@@ -622,7 +658,7 @@ void SoftwareCanvas::flush() const {
     auto run = [this, wide](const DrawCommand& cmd, int y0, int y1, std::vector<int32_t>& scratch) {
         switch (cmd.step.kind) {
             case RecordedStep::Clear:
-                runClear(cmd, y0, y1);
+                runClear(cmd, y0, y1, wide);
                 break;
             case RecordedStep::Fill:
                 runFill(cmd, y0, y1, wide);

@@ -281,4 +281,33 @@ TEST_F(SoftwareCanvasTest, ThePictureIsTheSameWhateverTheLoopsAndThreads) {
         EXPECT_TRUE(pictures[i] == pictures[0]) << "configuration " << i;
 }
 
+TEST_F(SoftwareCanvasTest, OnlyAnOpaqueBackgroundHidesWhatWasDrawnUnderIt) {
+    // A background over the whole canvas drawn after a red box: opaque, it is all that shows; with one
+    // see-through texel, or tinted, or faded, the box still shows where the background lets it.
+    writePng("sky.png", 8, 6, Color4B(10, 20, 200, 255));
+    writePng("sky_hole.png", 8, 6,
+             [](int x, int y) { return x == 0 && y == 5 ? Color4B(0, 0, 0, 0) : kBlue; });
+    struct Case {
+        const char* picture;
+        Color3B tint;
+        uint8_t opacity;
+        bool boxShows;
+    } cases[] = {
+        {"sky.png", Color3B::WHITE, 255, false},
+        {"sky_hole.png", Color3B::WHITE, 255, true},
+        {"sky.png", Color3B(200, 200, 255), 255, false},
+        {"sky.png", Color3B::WHITE, 128, true},
+    };
+    for (const Case& c : cases) {
+        canvas.clear(kBlack);
+        canvas.fillRect(Affine::identity(), Rect(0, 0, 128, 128),
+                        kRed);  // under the hole: pixels 0..7, 40..47
+        canvas.drawPicture(Affine::identity(), c.picture, Rect(0, 0, 1024, 768), Rect(0, 0, 1, 1), c.tint,
+                           c.opacity, false);
+        const Color4B corner = canvas.pixelAt(0, 47);
+        EXPECT_EQ(corner.r > 100, c.boxShows) << c.picture << " opacity " << int(c.opacity);
+        EXPECT_EQ(canvas.pixelAt(30, 10).r < 100, true) << c.picture;
+    }
+}
+
 }  // namespace
