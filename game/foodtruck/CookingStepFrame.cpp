@@ -30,6 +30,10 @@ float CookingStepFrame::edgeOffset() {
     return isIphon5 ? float(I5Width) : 0.0f;
 }
 
+float CookingStepFrame::leftEdgeOffset() {
+    return float(I5Width);
+}
+
 bool CookingStepFrame::initFrame(Hand_Indication*& hintSlot, RZ_Setting_Panel*& panelSlot, int hintZ,
                                  int panelZ) {
     if (!Layer::init()) return false;

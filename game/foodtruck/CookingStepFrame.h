@@ -94,6 +94,9 @@ class CookingStepFrame : public ScreenBase {
     // The horizontal offset of items at the right edge: I5Width on the wide-screen profile, where the layer
     // is squeezed and the edge lies further out; 0 on 4:3 screens, where it would push tools off the window.
     static float edgeOffset();
+    // The horizontal offset of items at the left edge: I5Width on every profile. The left-edge plates carry
+    // their items on their far side, so on 4:3 screens the items stay in the window where the hints point.
+    static float leftEdgeOffset();
 
     // ---- Tools ----
 
