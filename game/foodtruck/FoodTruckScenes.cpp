@@ -12,6 +12,7 @@
 #include "game/foodtruck/FrenchFry_FryView.h"
 #include "game/foodtruck/FrenchFry_PotatoCutting.h"
 #include "game/foodtruck/PokeBowl_Decoration.h"
+#include "game/foodtruck/PokeBowl_OwnView.h"
 #include "game/foodtruck/PokeBowl_Stove.h"
 #include "game/foodtruck/QV_FV_Cupcake_Make.h"
 #include "game/foodtruck/VagitableCutting_view.h"
@@ -29,5 +30,6 @@ void addFoodTruckScenes() {
     addSceneClass("CupCake_Decorate", &CupCake_Decorate::createScene, O::Pushed);
     addSceneClass("Burger_OwnView", &Burger_OwnView::createScene, O::Pushed);
     addSceneClass("PokeBowl_Stove", &PokeBowl_Stove::createScene, O::Pushed);
+    addSceneClass("PokeBowl_OwnView", &PokeBowl_OwnView::createScene, O::Pushed);
     addSceneClass("PokeBowl_Decoration", &PokeBowl_Decoration::createScene, O::Pushed);
 }
