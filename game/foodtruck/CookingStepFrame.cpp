@@ -193,6 +193,14 @@ void CookingStepFrame::releaseSelected() {
     }
 }
 
+void CookingStepFrame::showPanel() {
+    if (_panel) _panel->show_setting_panal();
+}
+
+void CookingStepFrame::hidePanel() {
+    if (_panel) _panel->hide_setting_panal();
+}
+
 // ---- Tool plate ----
 
 bool CookingStepFrame::isToolPlateMoving() const {

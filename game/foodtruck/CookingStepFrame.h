@@ -135,6 +135,9 @@ class CookingStepFrame : public ScreenBase {
     void dropSelected();
     // Releases: the panel shows again; a picked, undropped tool goes back; the selection is cleared.
     void releaseSelected();
+    // The settings panel's gear and its buttons shown / hidden (nothing without a panel).
+    void showPanel();
+    void hidePanel();
 
     // ---- Tool plate ----
 

@@ -6,7 +6,6 @@
 #include "engine/media/sprite.h"
 #include "game/app/Globals.h"
 #include "game/shared/Hand_Indication.h"
-#include "game/shared/RZ_Setting_Panel.h"
 #include "game/shared/ScreenHelpers.h"
 #include "game/shared/SpriteHelpers.h"
 
@@ -109,14 +108,6 @@ bool PokeBowl_Decoration::init() {
     schedule(&ScreenBase::viewScale);
     finishFrame();
     return true;
-}
-
-void PokeBowl_Decoration::showPanel() {
-    if (RZ_Setting_Panel* panel = getPanel()) panel->show_setting_panal();
-}
-
-void PokeBowl_Decoration::hidePanel() {
-    if (RZ_Setting_Panel* panel = getPanel()) panel->hide_setting_panal();
 }
 
 // ---- Touches ----

@@ -89,8 +89,6 @@ class PokeBowl_Decoration : public CookingStepFrame {
     void cutEgg();
     void dragHalves(const eng::Vec2& at);
     void halvesIn();
-    void showPanel();
-    void hidePanel();
 
     KnifeSwipe _knife;
     eng::Sprite* _background = nullptr;

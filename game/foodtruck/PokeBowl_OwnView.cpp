@@ -4,7 +4,6 @@
 #include "engine/media/sprite.h"
 #include "game/app/Globals.h"
 #include "game/shared/Hand_Indication.h"
-#include "game/shared/RZ_Setting_Panel.h"
 #include "game/shared/ScreenHelpers.h"
 #include "game/shared/SpriteHelpers.h"
 
@@ -40,14 +39,6 @@ bool PokeBowl_OwnView::init() {
         _plateMeats[i] = createSprite(_plate, kRawPicture, kHomeOnPlate[i], 1, 1, 0);
     finishOven();
     return true;
-}
-
-void PokeBowl_OwnView::showPanel() {
-    if (RZ_Setting_Panel* panel = getPanel()) panel->show_setting_panal();
-}
-
-void PokeBowl_OwnView::hidePanel() {
-    if (RZ_Setting_Panel* panel = getPanel()) panel->hide_setting_panal();
 }
 
 // ---- The door ----

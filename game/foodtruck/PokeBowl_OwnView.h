@@ -65,8 +65,6 @@ class PokeBowl_OwnView : public OvenFrame {
   private:
     void putIn(int slot);
     void takeOut(int matched);
-    void showPanel();
-    void hidePanel();
 
     eng::Sprite* _plate = nullptr;
     std::array<eng::Sprite*, 2> _plateMeats{};

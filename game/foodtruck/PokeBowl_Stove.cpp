@@ -5,7 +5,6 @@
 #include "engine/media/sprite.h"
 #include "game/app/Globals.h"
 #include "game/shared/Hand_Indication.h"
-#include "game/shared/RZ_Setting_Panel.h"
 #include "game/shared/ScreenHelpers.h"
 #include "game/shared/SoundAction.h"
 #include "game/shared/SpriteHelpers.h"
@@ -173,14 +172,6 @@ void PokeBowl_Stove::buildTools() {
         _uses[size_t(k - 1)] = use;
     }
     _items[0]->setVisible(true);
-}
-
-void PokeBowl_Stove::showPanel() {
-    if (RZ_Setting_Panel* panel = getPanel()) panel->show_setting_panal();
-}
-
-void PokeBowl_Stove::hidePanel() {
-    if (RZ_Setting_Panel* panel = getPanel()) panel->hide_setting_panal();
 }
 
 void PokeBowl_Stove::placePot(const eng::Vec2& at, float rotation, int z) {

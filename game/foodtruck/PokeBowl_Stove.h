@@ -108,8 +108,6 @@ class PokeBowl_Stove : public CookingStepFrame {
     void pourIntoBowl();
     // The pot and its front at one place (layer space), turn and z order.
     void placePot(const eng::Vec2& at, float rotation, int z);
-    void showPanel();
-    void hidePanel();
 
     eng::Sprite* _background = nullptr;
     eng::ParticleSystem* _switchBurst = nullptr;
