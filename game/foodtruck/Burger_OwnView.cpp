@@ -4,7 +4,6 @@
 #include "engine/media/sprite.h"
 #include "game/app/Globals.h"
 #include "game/shared/Hand_Indication.h"
-#include "game/shared/RZ_Setting_Panel.h"
 #include "game/shared/ScreenHelpers.h"
 #include "game/shared/SpriteHelpers.h"
 
@@ -37,14 +36,6 @@ bool Burger_OwnView::init() {
     _burger = createSprite(_plate, kRawPicture, kBurgerOnPlate, kBurgerScale, kBurgerScale, 0);
     finishOven();
     return true;
-}
-
-void Burger_OwnView::showPanel() {
-    if (RZ_Setting_Panel* panel = getPanel()) panel->show_setting_panal();
-}
-
-void Burger_OwnView::hidePanel() {
-    if (RZ_Setting_Panel* panel = getPanel()) panel->hide_setting_panal();
 }
 
 void Burger_OwnView::onDoorOpening() {

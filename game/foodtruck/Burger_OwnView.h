@@ -55,8 +55,6 @@ class Burger_OwnView : public OvenFrame {
     eng::Rect burgerRect() const;
     void putIn();
     void takeOut();
-    void showPanel();
-    void hidePanel();
 
     eng::Sprite* _plate = nullptr;
     eng::Sprite* _burger = nullptr;

@@ -31,6 +31,10 @@ float CookingStepFrame::edgeOffset() {
     return isIphon5 ? float(I5Width) : 0.0f;
 }
 
+float CookingStepFrame::leftEdgeOffset() {
+    return float(I5Width);
+}
+
 bool CookingStepFrame::initFrame(Hand_Indication*& hintSlot, RZ_Setting_Panel*& panelSlot, int hintZ,
                                  int panelZ) {
     if (!Layer::init()) return false;
@@ -201,6 +205,14 @@ eng::ParticleSystem* CookingStepFrame::addStoppedParticle(const std::string& fil
 
 eng::Action* CookingStepFrame::afterDelay(float delay, eng::Action* action) {
     return eng::Sequence::create({eng::DelayTime::create(delay), action});
+}
+
+void CookingStepFrame::showPanel() {
+    if (_panel) _panel->show_setting_panal();
+}
+
+void CookingStepFrame::hidePanel() {
+    if (_panel) _panel->hide_setting_panal();
 }
 
 // ---- Tool plate ----

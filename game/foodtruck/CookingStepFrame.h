@@ -96,6 +96,9 @@ class CookingStepFrame : public ScreenBase {
     // The horizontal offset of items at the right edge: I5Width on the wide-screen profile, where the layer
     // is squeezed and the edge lies further out; 0 on 4:3 screens, where it would push tools off the window.
     static float edgeOffset();
+    // The horizontal offset of items at the left edge: I5Width on every profile. The left-edge plates carry
+    // their items on their far side, so on 4:3 screens the items stay in the window where the hints point.
+    static float leftEdgeOffset();
 
     // ---- Tools ----
 
@@ -139,6 +142,9 @@ class CookingStepFrame : public ScreenBase {
     eng::ParticleSystem* addStoppedParticle(const std::string& file, const eng::Vec2& position, int z);
     // `action` after a delay of `delay` seconds (a sequence of the two).
     static eng::Action* afterDelay(float delay, eng::Action* action);
+    // The settings panel's gear and its buttons shown / hidden (nothing without a panel).
+    void showPanel();
+    void hidePanel();
 
     // ---- Tool plate ----
 

@@ -14,6 +14,9 @@
 #include "game/foodtruck/Pizza_Bread_Macking.h"
 #include "game/foodtruck/Pizza_OwnView.h"
 #include "game/foodtruck/Pizza_Stove_View.h"
+#include "game/foodtruck/PokeBowl_Decoration.h"
+#include "game/foodtruck/PokeBowl_OwnView.h"
+#include "game/foodtruck/PokeBowl_Stove.h"
 #include "game/foodtruck/QV_FV_Cupcake_Make.h"
 #include "game/foodtruck/VagitableCutting_view.h"
 
@@ -32,4 +35,7 @@ void addFoodTruckScenes() {
     addSceneClass("CupCake_OwnView", &CupCake_OwnView::createScene, O::Pushed);
     addSceneClass("CupCake_Decorate", &CupCake_Decorate::createScene, O::Pushed);
     addSceneClass("Burger_OwnView", &Burger_OwnView::createScene, O::Pushed);
+    addSceneClass("PokeBowl_Stove", &PokeBowl_Stove::createScene, O::Pushed);
+    addSceneClass("PokeBowl_OwnView", &PokeBowl_OwnView::createScene, O::Pushed);
+    addSceneClass("PokeBowl_Decoration", &PokeBowl_Decoration::createScene, O::Pushed);
 }
