@@ -123,7 +123,8 @@ void BoothRound::buildSharedLayers() {
         }
     }
     if (_wallet && _wallet->coinPanel)
-        _wallet->coinPanel->setPositionX(_wallet->coinPanel->getPositionX() + _row.walletPanelShiftX);
+        _wallet->coinPanel->setPosition(_wallet->coinPanel->getPosition() +
+                                        Vec2(_row.walletPanelShiftX, _row.walletPanelShiftY));
     if (!_settings) return;
     if (!_row.placesSideSprites) {
         if (_settings->nextSprite) _settings->nextSprite->setPosition(_row.nextSpritePlace);

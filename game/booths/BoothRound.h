@@ -117,6 +117,8 @@ struct BoothRoundRow {
     std::array<BoothLayer, 3> layerOrder{BoothLayer::Settings, BoothLayer::Wallet, BoothLayer::Hint};
     // The wallet's coin panel moves by this in x after it is built.
     float walletPanelShiftX = 0.0f;
+    // ...and by this in y (design units; negative is down).
+    float walletPanelShiftY = 0.0f;
     // Where the settings panel's next sprite goes.
     eng::Vec2 nextSpritePlace{1094.0f, 710.0f};
     // how_open written before the settings panel is built (-1: not written); ad_upside set.

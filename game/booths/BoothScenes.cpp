@@ -5,10 +5,14 @@
 #include "game/app/SceneTable.h"
 #include "game/booths/QV_Coin_Earn.h"
 #include "game/booths/QV_Duck_Game.h"
+#include "game/booths/RZ_Bucket_Ball_View.h"
+#include "game/booths/RZ_Car_Racing_View.h"
 #include "game/booths/RZ_Toy_View_Physics.h"
 
 void addBoothScenes() {
     addSceneClass("QV_Coin_Earn", &QV_Coin_Earn::createScene, SceneOpening::Replaced);
     addSceneClass("QV_Duck_Game", &QV_Duck_Game::createScene, SceneOpening::Replaced);
     addSceneClass("RZ_Toy_View_Physics", &RZ_Toy_View_Physics::createScene, SceneOpening::Replaced);
+    addSceneClass("RZ_Bucket_Ball_View", &RZ_Bucket_Ball_View::createScene, SceneOpening::Replaced);
+    addSceneClass("RZ_Car_Racing_View", &RZ_Car_Racing_View::createScene, SceneOpening::Replaced);
 }
