@@ -185,11 +185,7 @@ bool RZ_Bucket_Ball_View::init() {
     _round.buildCountdownOverlay();
     _round.startPayHint();
 
-    Node* edge = Node::create();
-    edge->setPosition(centre);
-    _edgeBody = PhysicsBody::createEdgeBox(win, kFrameMaterial, 1.0f);
-    setPhysicsBody(edge, _edgeBody);
-    addChild(edge);
+    _edgeBody = addWindowFrame(this);
     _round.finishBuild();
 
     TouchListener* touches =
