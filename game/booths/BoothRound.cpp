@@ -11,6 +11,7 @@
 #include "engine/media/label.h"
 #include "engine/media/progress_timer.h"
 #include "engine/media/sprite.h"
+#include "engine/physics/physics_body.h"
 #include "engine/platform/message_box.h"
 #include "engine/ui/image_button.h"
 #include "game/app/Globals.h"
@@ -69,6 +70,16 @@ const char* const kInputOnInCountdownKey = "round input on in the countdown";
 Vec2 fullScreenScale() {
     const Size win = Director::get().getWinSize();
     return {win.width / 1024.0f, win.height / 768.0f};
+}
+
+PhysicsBody* addWindowFrame(Node* booth) {
+    const Size win = Director::get().getWinSize();
+    Node* frame = Node::create();
+    frame->setPosition(win.width / 2, win.height / 2);
+    PhysicsBody* body = PhysicsBody::createEdgeBox(win, PhysicsMaterial(0.1f, 0.5f, 0.5f), 1.0f);
+    setPhysicsBody(frame, body);
+    booth->addChild(frame);
+    return body;
 }
 
 BoothRound::~BoothRound() {

@@ -101,6 +101,11 @@ eng::Scene* physicsSceneWith(const eng::Vec2& gravity) {
 // The window's width over 1024 and height over 768: the scale of full-screen art (1 in the design space).
 eng::Vec2 fullScreenScale();
 
+// A plain node at the window's centre, added to `booth`, carrying a window-sized edge box of the engine's
+// default material (density 0.1, restitution 0.5, friction 0.5) that keeps the booth's bodies on screen;
+// returns that body.
+eng::PhysicsBody* addWindowFrame(eng::Node* booth);
+
 // The three shared layers a booth builds.
 enum class BoothLayer { Settings, Wallet, Hint };
 
@@ -117,7 +122,7 @@ struct BoothRoundRow {
     std::array<BoothLayer, 3> layerOrder{BoothLayer::Settings, BoothLayer::Wallet, BoothLayer::Hint};
     // The wallet's coin panel moves by this in x after it is built.
     float walletPanelShiftX = 0.0f;
-    // ... and by this in y (fishing's panel sits lower).
+    // ... and by this in y (design units, negative is down: fishing, the car race).
     float walletPanelShiftY = 0.0f;
     // The whole wallet layer moves by this after it is built (air hockey).
     eng::Vec2 walletLayerShift;

@@ -8,6 +8,8 @@
 #include "game/booths/QV_Coin_Earn.h"
 #include "game/booths/QV_Duck_Game.h"
 #include "game/booths/QV_Fish_View.h"
+#include "game/booths/RZ_Bucket_Ball_View.h"
+#include "game/booths/RZ_Car_Racing_View.h"
 #include "game/booths/RZ_Toy_View_Physics.h"
 
 void addBoothScenes() {
@@ -17,4 +19,6 @@ void addBoothScenes() {
     addSceneClass("QV_Fish_View", &QV_Fish_View::createScene, SceneOpening::Replaced);
     addSceneClass("Air_Hockey", &Air_Hockey::createScene, SceneOpening::Replaced);
     addSceneClass("BallThrowToy_View", &BallThrowToy_View::createScene, SceneOpening::Replaced);
+    addSceneClass("RZ_Bucket_Ball_View", &RZ_Bucket_Ball_View::createScene, SceneOpening::Replaced);
+    addSceneClass("RZ_Car_Racing_View", &RZ_Car_Racing_View::createScene, SceneOpening::Replaced);
 }

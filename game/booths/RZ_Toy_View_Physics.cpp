@@ -195,11 +195,7 @@ bool RZ_Toy_View_Physics::init() {
     _round.buildCountdownOverlay();
     _round.startPayHint();
 
-    Node* edge = Node::create();
-    edge->setPosition(centre);
-    _edgeBody = PhysicsBody::createEdgeBox(win, PhysicsMaterial(0.1f, 0.5f, 0.5f), 1.0f);
-    setPhysicsBody(edge, _edgeBody);
-    addChild(edge);
+    _edgeBody = addWindowFrame(this);
     _round.finishBuild();
 
     TouchListener* touches =
