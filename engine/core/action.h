@@ -53,6 +53,7 @@ class Action : public Ref {
     int _tag = -1;
     bool _started = false;
     Node* _owner = nullptr;  // the node the action runs on (set by runAction)
+    size_t _slot = 0;        // its place in the owner's list of actions
     uint64_t _runFrame = 0;  // frame in which it was run: it first steps in the next one
 };
 

@@ -37,7 +37,6 @@ class MoveBy : public ActionInterval {
   protected:
     explicit MoveBy(double d) : ActionInterval(d) {}
     Vec2 _delta, _start, _lastSet;
-    float _lastT = 0.0f;
 };
 
 // Jumps by an offset with `jumps` hops of `height` (in place when the offset is 0).
@@ -124,7 +123,6 @@ class RotateBy : public ActionInterval {
   private:
     explicit RotateBy(double d) : ActionInterval(d) {}
     float _delta = 0, _start = 0, _lastSet = 0;
-    float _lastT = 0;
 };
 
 // Rotates the 3D rotation data to a value (nothing drawn differs).

@@ -15,6 +15,7 @@ class Action;
 class Canvas;
 class Component;
 class Scene;
+struct ScheduledTimer;
 class TouchListener;
 class TouchesListener;
 class KeyListener;
@@ -197,7 +198,7 @@ class Node : public Ref {
     void stopAllActionsByTag(int tag);
     Action* getActionByTag(int tag) const;
     // Actions running (or waiting for their first step) on this node: the game's "busy" test.
-    size_t getNumberOfRunningActions() const { return _actions.size(); }
+    size_t getNumberOfRunningActions() const { return _runningActions; }
 
     // ---- Timers ----
 
@@ -295,6 +296,11 @@ class Node : public Ref {
     friend class InputDispatcher;
 
     void insertChild(Node* child, int z);
+    // Takes a running action off this node's list (its place is left empty until the list is compacted) and
+    // clears its owner; neither stops nor releases it.
+    void detachAction(Action* action);
+    // Closes the empty places of the list of actions.
+    void compactActions();
     void detachChild(Node* child, bool cleanup);
     void setSuspendedRecursive(bool suspended);
 
@@ -319,10 +325,12 @@ class Node : public Ref {
     bool _running = false;
     bool _suspended = false;
 
-    std::vector<Action*> _actions;        // retained
-    int _actionSlot = -1;                 // index in the action manager's target list
-    std::vector<Ref*> _listeners;         // retained
-    std::vector<Component*> _components;  // retained
+    std::vector<Action*> _actions;          // retained, in the order run; nullptr where one has left
+    size_t _runningActions = 0;             // the actions in _actions
+    int _actionSlot = -1;                   // index in the action manager's target list
+    ScheduledTimer* _firstTimer = nullptr;  // the first of this node's timers (the scheduler links the rest)
+    std::vector<Ref*> _listeners;           // retained
+    std::vector<Component*> _components;    // retained
 };
 
 // Every node of a tree in draw order (back to front): children with negative z, the node, the rest; then a

@@ -12,6 +12,17 @@
 
 namespace eng {
 
+// Threads that draw one big picture, 1..8 (default: the machine's cores, at most 8). The picture is the same
+// byte for byte whatever the number; benchmarks set it to compare.
+void setDrawingThreads(int threads);
+int drawingThreads();
+// Whether drawing uses the eight-pixel (AVX2) loops where the processor has them (default on). The picture is
+// the same byte for byte either way; tests compare the two.
+void setWidePixelLoops(bool on);
+
+// A recorded step with what drawing it needs worked out (private to the renderer).
+struct DrawCommand;
+
 class SoftwareCanvas : public Canvas {
   public:
     // A canvas of widthPixels x heightPixels showing the director's design size, cleared to transparent
@@ -19,6 +30,10 @@ class SoftwareCanvas : public Canvas {
     SoftwareCanvas(int widthPixels, int heightPixels);
     // The same with an explicit design size (design units).
     SoftwareCanvas(int widthPixels, int heightPixels, const Size& designSize);
+    // Movable (returned by value); not copied.
+    SoftwareCanvas(SoftwareCanvas&&) noexcept;
+    SoftwareCanvas& operator=(SoftwareCanvas&&) noexcept;
+    ~SoftwareCanvas() override;
 
     // The picture size in pixels.
     int width() const { return _w; }
@@ -55,29 +70,40 @@ class SoftwareCanvas : public Canvas {
     // Placeholder colour for a picture name (stable across runs; alpha 255).
     static Color4B placeholderColor(const std::string& picture);
 
-  private:
-    struct Box {
-        int x0, y0, x1, y1;  // pixels, half-open
-    };
-    // One recorded clear, fill or picture, with the clip it was drawn under.
-    struct Command {
+    // One recorded clear, fill or picture, in pixels, as it will be carried out: for tools that replay a
+    // frame on another rasteriser (the renderer benchmark). Fills and pictures cover the pixel centres inside
+    // toPixels(local); pictures map `source` (as in drawPicture) onto it, nearest texel.
+    struct RecordedStep {
         enum Kind { Clear, Fill, Picture } kind = Fill;
-        Box clip{0, 0, 0, 0};
+        int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // pixels, half-open
         Affine toPixels;
         Rect local, source;
-        Color4B color;
-        Color3B tint;
+        Color4B color;  // clears and fills
+        Color3B tint;   // pictures
         uint8_t opacity = 255;
         bool flipX = false;
         std::shared_ptr<const Image> image;
     };
+    // What is drawn and not yet carried out, in drawing order.
+    std::vector<RecordedStep> recordedSteps() const;
+
+  private:
+    struct Box {
+        int x0, y0, x1, y1;  // pixels, half-open
+    };
     void fillQuad(const Affine& toPixels, const Rect& local, Color4B color);
     void drawImage(const Affine& toPixels, std::shared_ptr<const Image> img, const Rect& local,
                    const Rect& source, Color3B tint, uint8_t opacity, bool flipX);
-    // Carry out one command inside a part of the picture (its clip cut to a band).
-    void runClear(const Command& cmd, const Box& box) const;
-    void runFill(const Command& cmd, const Box& box) const;
-    void runPicture(const Command& cmd, const Box& box) const;
+    // Records a step under the current clip, with its rows, edges and texel steps worked out.
+    void record(DrawCommand&& cmd);
+    // An opaque fill, or an upright untinted opaque picture, over every pixel of the canvas under no clip:
+    // nothing drawn before it shows.
+    bool coversCanvas(const DrawCommand& cmd) const;
+    // Carry out one command inside a band of rows [y0, y1) (its clip cut to the band), with the eight-pixel
+    // loops when wide; scratch is the band's own.
+    void runClear(const DrawCommand& cmd, int y0, int y1, bool wide) const;
+    void runFill(const DrawCommand& cmd, int y0, int y1, bool wide) const;
+    void runPicture(const DrawCommand& cmd, int y0, int y1, bool wide, std::vector<int32_t>& scratch) const;
     // Draws text; maxWidth > 0 (local units) cuts the text off at that width instead of letting it run on;
     // unstretched keeps the glyphs' shape when the node is scaled more on one axis than the other.
     void drawTextIn(const Affine& toPixels, const std::string& text, const Rect& box, const TextStyle& style,
@@ -90,7 +116,7 @@ class SoftwareCanvas : public Canvas {
     Size _design;
     Affine _designToPixels;
     mutable std::vector<uint8_t> _pixels;  // written when recorded drawing is carried out
-    mutable std::vector<Command> _commands;
+    mutable std::vector<DrawCommand> _commands;
     std::vector<Box> _clips;
 };
 

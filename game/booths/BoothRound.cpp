@@ -1,5 +1,8 @@
 #include "game/booths/BoothRound.h"
 
+#include <iterator>
+#include <vector>
+
 #include "engine/audio/audio.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
@@ -19,6 +22,7 @@
 #include "game/shared/RZ_Setting_Panel.h"
 #include "game/shared/ScreenBase.h"
 #include "game/shared/ScreenHelpers.h"
+#include "game/shared/SoundAction.h"
 #include "game/shared/SpriteHelpers.h"
 
 using namespace eng;
@@ -123,7 +127,9 @@ void BoothRound::buildSharedLayers() {
         }
     }
     if (_wallet && _wallet->coinPanel)
-        _wallet->coinPanel->setPositionX(_wallet->coinPanel->getPositionX() + _row.walletPanelShiftX);
+        _wallet->coinPanel->setPosition(_wallet->coinPanel->getPosition() +
+                                        Vec2(_row.walletPanelShiftX, _row.walletPanelShiftY));
+    if (_wallet) _wallet->setPosition(_wallet->getPosition() + _row.walletLayerShift);
     if (!_settings) return;
     if (!_row.placesSideSprites) {
         if (_settings->nextSprite) _settings->nextSprite->setPosition(_row.nextSpritePlace);
@@ -218,17 +224,20 @@ bool BoothRound::payStep(const Vec2& point) {
     _payMachine->setOpacity(254);
     if (Hand_Indication* h = hint()) h->HideHand();
 
-    if (TotalCoin < kRoundPrice) {
-        showMessageBox(kShortMessage, kShortTitle);
-        Director::get().replaceScene(LevelScreenScroll::createScene(), kShortFade);
-        return true;
-    }
+    if (refuseWhenShort()) return true;
     ScreenBase* booth = _booth;
     const float fade = _row.payFade;
     _payMachine->runAction(Sequence::create(
         {CallFunc::create([fade] { Director::get().pushScene(CoinPut_View::createScene(), fade); }),
          DelayTime::create(_row.payDelay), CallFunc::create([booth] { booth->CowndowStart(); })}));
     if (_row.inputOffAtPay) _booth->Touch_Disable();
+    return true;
+}
+
+bool BoothRound::refuseWhenShort() {
+    if (TotalCoin >= kRoundPrice) return false;
+    showMessageBox(kShortMessage, kShortTitle);
+    Director::get().replaceScene(LevelScreenScroll::createScene(), kShortFade);
     return true;
 }
 
@@ -319,12 +328,15 @@ Sprite* BoothRound::runClockFlight() {
 
 Sprite* BoothRound::runClockFlight(const Vec2& from, int z) {
     Sprite* clock = createSprite(_booth, "MainPanel_Clock.png", from, 1.0f, 1.0f, z);
+    std::vector<Action*> landing = {MoveTo::create(0.3f, clockInBooth()), ScaleTo::create(0.4f, 0.0f)};
+    if (_row.clockFlightSound)
+        if (Action* sound = SoundAction::create(_row.clockFlightSound, _row.clockFlightSoundSeconds))
+            landing.push_back(sound);
     clock->runAction(
         Sequence::create({Spawn::create({ScaleTo::create(0.3f, 1.2f), MoveTo::create(0.3f, {512, 384})}),
                           ScaleTo::create(0.2f, 1.5f), ScaleTo::create(0.2f, 1.1f),
                           ScaleTo::create(0.2f, 1.5f), ScaleTo::create(0.2f, 1.1f), DelayTime::create(0.3f),
-                          Spawn::create({MoveTo::create(0.3f, clockInBooth()), ScaleTo::create(0.4f, 0.0f)}),
-                          RemoveSelf::create()}));
+                          Spawn::create(landing), RemoveSelf::create()}));
     return clock;
 }
 

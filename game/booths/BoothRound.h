@@ -117,6 +117,10 @@ struct BoothRoundRow {
     std::array<BoothLayer, 3> layerOrder{BoothLayer::Settings, BoothLayer::Wallet, BoothLayer::Hint};
     // The wallet's coin panel moves by this in x after it is built.
     float walletPanelShiftX = 0.0f;
+    // ... and by this in y (fishing's panel sits lower).
+    float walletPanelShiftY = 0.0f;
+    // The whole wallet layer moves by this after it is built (air hockey).
+    eng::Vec2 walletLayerShift;
     // Where the settings panel's next sprite goes.
     eng::Vec2 nextSpritePlace{1094.0f, 710.0f};
     // how_open written before the settings panel is built (-1: not written); ad_upside set.
@@ -143,6 +147,10 @@ struct BoothRoundRow {
     // Percentage points the bar loses each frame, and the points a clock bonus gives back.
     float baseStep = 0.03f;
     float clockBonus = 10.0f;
+    // A sound the clock flight plays, capped at this many seconds, as it shrinks into the panel (the step
+    // then lasts that long); none by default.
+    const char* clockFlightSound = nullptr;
+    float clockFlightSoundSeconds = 0.0f;
 
     // ---- The countdown's overlay and label ----
     int countdownZ = 20;
@@ -155,6 +163,8 @@ struct BoothRoundRow {
     // instead of the next sprite alone.
     bool placesSideSprites = false;
     std::array<eng::Vec2, 4> sideSpritePlaces{};
+    // The left column just out of view that fishing and air hockey park them in.
+    static constexpr std::array<eng::Vec2, 4> kLeftColumn{{{-70, 710}, {-70, 600}, {-70, 490}, {-70, 380}}};
     // The delay before the pay hint's first blink (seconds).
     float payHintDelay = 0.0f;
     // Right after the pay sequence starts, the booth's Touch_Disable runs (the push's fade switches the
@@ -257,6 +267,10 @@ class BoothRound {
     // booth's CowndowStart follows the row's pay delay later (and with inputOffAtPay the booth's
     // Touch_Disable runs at once). True when the tap was on the unpaid box.
     bool payStep(const eng::Vec2& point);
+    // The refusal of a wallet short of the round's price: the message box and the level-select list (2.0 s
+    // fade). True when the wallet was short (and the refusal is under way); false, doing nothing, when it
+    // holds the price. For booths whose pay step runs in an order of its own.
+    bool refuseWhenShort();
     // The countdown: input off, overlay and "3" with "3.mp3"; "2" at 1.6 s, "1" at 3.7 s, "GO" at 5.8 s,
     // each with its sound; at 7.9 s the overlay goes, input comes on and the countdownEnded hook runs.
     void startCountdown();
@@ -270,7 +284,8 @@ class BoothRound {
     // The clock bonus: a wobble of the clock icon, "Time clock.mp3", a small burst on it, and the next
     // frame gives the bar the row's bonus back (at most to 100).
     void grantBonus();
-    // A clock flies from the window's centre, pulses and shrinks into the panel's clock icon (2.1 s).
+    // A clock flies from the window's centre, pulses and shrinks into the panel's clock icon (2.1 s; longer
+    // with the row's flight sound).
     eng::Sprite* runClockFlight();
     // The same flight from `from` (booth units), the clock at z order `z` in the booth.
     eng::Sprite* runClockFlight(const eng::Vec2& from, int z);

@@ -3,6 +3,7 @@
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/input.h"
+#include "engine/effects/particle_system.h"
 #include "engine/media/sprite.h"
 #include "game/app/Globals.h"
 #include "game/platform/Zorbix.h"
@@ -187,6 +188,19 @@ void CookingStepFrame::releaseSelected() {
     } else if (state.spec.item) {
         state.spec.item->setPosition(state.home);
     }
+}
+
+eng::ParticleSystem* CookingStepFrame::addStoppedParticle(const std::string& file, const eng::Vec2& position,
+                                                          int z) {
+    eng::ParticleSystem* system = eng::ParticleSystem::create(file);
+    system->setPosition(position);
+    system->stopSystem();
+    addChild(system, z);
+    return system;
+}
+
+eng::Action* CookingStepFrame::afterDelay(float delay, eng::Action* action) {
+    return eng::Sequence::create({eng::DelayTime::create(delay), action});
 }
 
 // ---- Tool plate ----

@@ -28,6 +28,8 @@
 #include "game/shared/ScreenBase.h"
 
 namespace eng {
+class Action;
+class ParticleSystem;
 class Sprite;
 struct Touch;
 }  // namespace eng
@@ -132,6 +134,11 @@ class CookingStepFrame : public ScreenBase {
     void dropSelected();
     // Releases: the panel shows again; a picked, undropped tool goes back; the selection is cleared.
     void releaseSelected();
+    // A particle system from `file`, stopped at once, at `position` on the layer at z order `z` (an inert
+    // system when the file is missing).
+    eng::ParticleSystem* addStoppedParticle(const std::string& file, const eng::Vec2& position, int z);
+    // `action` after a delay of `delay` seconds (a sequence of the two).
+    static eng::Action* afterDelay(float delay, eng::Action* action);
 
     // ---- Tool plate ----
 

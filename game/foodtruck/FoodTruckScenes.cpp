@@ -11,6 +11,9 @@
 #include "game/foodtruck/FoodTruck_MainView.h"
 #include "game/foodtruck/FrenchFry_FryView.h"
 #include "game/foodtruck/FrenchFry_PotatoCutting.h"
+#include "game/foodtruck/Pizza_Bread_Macking.h"
+#include "game/foodtruck/Pizza_OwnView.h"
+#include "game/foodtruck/Pizza_Stove_View.h"
 #include "game/foodtruck/QV_FV_Cupcake_Make.h"
 #include "game/foodtruck/VagitableCutting_view.h"
 
@@ -22,6 +25,9 @@ void addFoodTruckScenes() {
     addSceneClass("FrenchFry_PotatoCutting", &FrenchFry_PotatoCutting::createScene, O::Pushed);
     addSceneClass("FrenchFry_FryView", &FrenchFry_FryView::createScene, O::Pushed);
     addSceneClass("Burger_Macking", &Burger_Macking::createScene, O::Pushed);
+    addSceneClass("Pizza_Stove_View", &Pizza_Stove_View::createScene, O::Pushed);
+    addSceneClass("Pizza_Bread_Macking", &Pizza_Bread_Macking::createScene, O::Pushed);
+    addSceneClass("Pizza_OwnView", &Pizza_OwnView::createScene, O::Pushed);
     addSceneClass("QV_FV_Cupcake_Make", &QV_FV_Cupcake_Make::createScene, O::Pushed);
     addSceneClass("CupCake_OwnView", &CupCake_OwnView::createScene, O::Pushed);
     addSceneClass("CupCake_Decorate", &CupCake_Decorate::createScene, O::Pushed);

@@ -8,18 +8,11 @@
 #include "engine/files/plist.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_shape.h"
+#include "game/shared/PlistFields.h"
 
 namespace {
 
 const char* const kTag = "shapes";
-
-// A real of the file, or `fallback` when the key is missing or the number is not finite.
-float realOr(const eng::ValueMap& map, const char* key, float fallback) {
-    const eng::Value* v = map.find(key);
-    if (!v) return fallback;
-    const float f = v->asFloat();
-    return std::isfinite(f) ? f : fallback;
-}
 
 int intOr(const eng::ValueMap& map, const char* key, int fallback) {
     const eng::Value* v = map.find(key);
@@ -28,18 +21,12 @@ int intOr(const eng::ValueMap& map, const char* key, int fallback) {
 
 // Masks are 32 bits; -1 and 4294967295 both mean every bit.
 uint32_t maskOr(const eng::ValueMap& map, const char* key, uint32_t fallback) {
-    const eng::Value* v = map.find(key);
-    return v ? static_cast<uint32_t>(v->asInt64()) : fallback;
+    return static_cast<uint32_t>(plistInteger(map, key, fallback));
 }
 
 bool boolOr(const eng::ValueMap& map, const char* key, bool fallback) {
     const eng::Value* v = map.find(key);
     return v ? v->asBool() : fallback;
-}
-
-eng::Vec2 pointOr(const eng::ValueMap& map, const char* key, const eng::Vec2& fallback) {
-    const eng::Value* v = map.find(key);
-    return v ? eng::pointFromString(v->asString()) : fallback;
 }
 
 eng::Vec2 scaled(const eng::Vec2& p, float factor) {
@@ -90,22 +77,22 @@ bool PhysicsShapeCache::addShapesWithFile(const std::string& file, float factor)
         // The first definition of a name keeps it.
         _byName.emplace(name, &def);
 
-        def.anchorPoint = pointOr(body, "anchorpoint", def.anchorPoint);
+        def.anchorPoint = plistPoint(body, "anchorpoint", def.anchorPoint);
         def.isDynamic = boolOr(body, "is_dynamic", def.isDynamic);
         def.affectedByGravity = boolOr(body, "affected_by_gravity", def.affectedByGravity);
         def.allowsRotation = boolOr(body, "allows_rotation", def.allowsRotation);
-        def.linearDamping = realOr(body, "linear_damping", def.linearDamping);
-        def.angularDamping = realOr(body, "angular_damping", def.angularDamping);
-        def.velocityLimit = realOr(body, "velocity_limit", def.velocityLimit);
-        def.angularVelocityLimit = realOr(body, "angular_velocity_limit", def.angularVelocityLimit);
+        def.linearDamping = plistReal(body, "linear_damping", def.linearDamping);
+        def.angularDamping = plistReal(body, "angular_damping", def.angularDamping);
+        def.velocityLimit = plistReal(body, "velocity_limit", def.velocityLimit);
+        def.angularVelocityLimit = plistReal(body, "angular_velocity_limit", def.angularVelocityLimit);
 
         for (const eng::Value& item : body.at("fixtures").asVector()) {
             const eng::ValueMap& f = item.asMap();
             def.fixtures.emplace_back();
             FixtureData& fixture = def.fixtures.back();
-            fixture.density = std::max(0.0f, realOr(f, "density", fixture.density));
-            fixture.restitution = std::max(0.0f, realOr(f, "restitution", fixture.restitution));
-            fixture.friction = std::max(0.0f, realOr(f, "friction", fixture.friction));
+            fixture.density = std::max(0.0f, plistReal(f, "density", fixture.density));
+            fixture.restitution = std::max(0.0f, plistReal(f, "restitution", fixture.restitution));
+            fixture.friction = std::max(0.0f, plistReal(f, "friction", fixture.friction));
             fixture.tag = intOr(f, "tag", fixture.tag);
             fixture.group = intOr(f, "group", fixture.group);
             fixture.categoryMask = maskOr(f, "category_mask", fixture.categoryMask);
@@ -115,8 +102,8 @@ bool PhysicsShapeCache::addShapesWithFile(const std::string& file, float factor)
             if (type == "CIRCLE") {
                 fixture.fixtureType = kCircle;
                 const eng::ValueMap& circle = f.at("circle").asMap();
-                fixture.radius = realOr(circle, "radius", 0.0f) / factor;
-                fixture.center = scaled(pointOr(circle, "position", eng::Vec2::ZERO), factor);
+                fixture.radius = plistReal(circle, "radius", 0.0f) / factor;
+                fixture.center = scaled(plistPoint(circle, "position", eng::Vec2::ZERO), factor);
             } else if (type == "POLYGON") {
                 fixture.fixtureType = kPolygon;
                 for (const eng::Value& outline : f.at("polygons").asVector()) {

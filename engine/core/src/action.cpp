@@ -3,12 +3,9 @@
 #include <cmath>
 
 #include "engine/core/node.h"
+#include "engine/core/src/time_epsilon.h"
 
 namespace eng {
-namespace {
-// Frame times are sums of 1/60; a member whose end lies within this of the elapsed time has ended.
-constexpr double kTimeEpsilon = 1e-9;
-}  // namespace
 
 void Action::startWithTarget(Node* target) {
     _target = target;

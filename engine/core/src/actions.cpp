@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/core/node.h"
+#include "engine/core/src/time_epsilon.h"
 
 namespace eng {
 namespace {
-constexpr double kTimeEpsilon = 1e-9;
 // A repeat of members with no duration runs its rounds in the step it is reached, like any instant; no repeat
 // runs more than this many rounds in one step, so an endless count can never lock the frame.
 constexpr int kMaxRoundsPerStep = 1000;
@@ -61,7 +61,6 @@ Action* MoveBy::reverse() const {
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _start = _lastSet = target->getPosition();
-    _lastT = 0.0f;
 }
 void MoveBy::update(float t) {
     if (!_target) return;
@@ -71,7 +70,6 @@ void MoveBy::update(float t) {
         _start += cur - _lastSet;
     }
     _lastSet = Vec2(_start.x + _delta.x * t, _start.y + _delta.y * t);
-    _lastT = t;
     _target->Node::setPosition(_lastSet);
 }
 
@@ -218,14 +216,12 @@ Action* RotateBy::reverse() const {
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _start = _lastSet = target->getRotation();
-    _lastT = 0.0f;
 }
 void RotateBy::update(float t) {
     if (!_target) return;
     const float cur = _target->getRotation();
     if (cur != _lastSet) _start += cur - _lastSet;
     _lastSet = _start + _delta * t;
-    _lastT = t;
     _target->setRotation(_lastSet);
 }
 

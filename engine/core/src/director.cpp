@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/src/scheduler.h"
+#include "engine/core/src/time_epsilon.h"
 #include "engine/store/store.h"
 
 namespace eng {
@@ -146,7 +147,7 @@ void Director::finishTransition() {
 void Director::advanceTransition(double dt) {
     if (!_transition) return;
     _transition->elapsed += dt;
-    if (_transition->elapsed >= _transition->duration - 1e-9) finishTransition();
+    if (_transition->elapsed >= _transition->duration - kTimeEpsilon) finishTransition();
 }
 
 // ---- Scene life ----

@@ -44,13 +44,17 @@ Node::~Node() {
         child->release();
     }
     _children.clear();
-    if (!_actions.empty()) {
+    if (_runningActions > 0) {
+        ActionManager& manager = Director::get().getActionManager();
         for (Action* a : _actions) {
+            if (!a) continue;
+            manager.forget(a);
             a->_owner = nullptr;
             a->release();
         }
-        _actions.clear();
     }
+    _actions.clear();
+    _runningActions = 0;
     if (_actionSlot >= 0) Director::get().getActionManager().removeTarget(this);
     Director::get().getScheduler().disarmAll(this);
     removeAllListeners();
@@ -296,16 +300,41 @@ Action* Node::runAction(Action* action) {
     action->retain();
     action->_owner = this;
     action->_runFrame = Director::get().getFrameCount();
+    action->_slot = _actions.size();
     _actions.push_back(action);
-    if (_actionSlot < 0) Director::get().getActionManager().addTarget(this);
+    ++_runningActions;
+    ActionManager& manager = Director::get().getActionManager();
+    manager.track(action);
+    if (_actionSlot < 0) manager.addTarget(this);
     return action;
 }
 
-void Node::stopAction(Action* action) {
-    auto it = std::find(_actions.begin(), _actions.end(), action);
-    if (it == _actions.end()) return;
-    _actions.erase(it);
+void Node::detachAction(Action* action) {
+    _actions[action->_slot] = nullptr;
+    --_runningActions;
     action->_owner = nullptr;
+    ActionManager& manager = Director::get().getActionManager();
+    manager.forget(action);
+    // Empty places are dropped once they outnumber the actions, unless the manager is stepping this list (it
+    // closes them sooner after its step).
+    const size_t empty = _actions.size() - _runningActions;
+    if (empty >= 16 && empty > _runningActions && !manager.isStepping(this)) compactActions();
+}
+
+void Node::compactActions() {
+    size_t out = 0;
+    for (Action* a : _actions) {
+        if (!a) continue;
+        a->_slot = out;
+        _actions[out++] = a;
+    }
+    _actions.resize(out);
+}
+
+void Node::stopAction(Action* action) {
+    // The action may be long gone (a pointer kept after it ended): ask the manager before touching it.
+    if (!Director::get().getActionManager().isTracked(action) || action->_owner != this) return;
+    detachAction(action);
     if (action->isStarted()) action->stop();
     action->release();
 }
@@ -314,8 +343,15 @@ void Node::stopAllActions() {
     // Stop hooks may run or stop actions on this node; take the list first.
     std::vector<Action*> running;
     running.swap(_actions);
-    for (Action* a : running) a->_owner = nullptr;
+    _runningActions = 0;
+    ActionManager& manager = Director::get().getActionManager();
+    for (Action* a : running)
+        if (a) {
+            manager.forget(a);
+            a->_owner = nullptr;
+        }
     for (Action* a : running) {
+        if (!a) continue;
         if (a->isStarted()) a->stop();
         a->release();
     }
@@ -323,7 +359,7 @@ void Node::stopAllActions() {
 
 void Node::stopActionByTag(int tag) {
     for (Action* a : _actions)
-        if (a->getTag() == tag) {
+        if (a && a->getTag() == tag) {
             stopAction(a);
             return;
         }
@@ -332,13 +368,13 @@ void Node::stopActionByTag(int tag) {
 void Node::stopAllActionsByTag(int tag) {
     std::vector<Action*> tagged;
     for (Action* a : _actions)
-        if (a->getTag() == tag) tagged.push_back(a);
+        if (a && a->getTag() == tag) tagged.push_back(a);
     for (Action* a : tagged) stopAction(a);
 }
 
 Action* Node::getActionByTag(int tag) const {
     for (Action* a : _actions)
-        if (a->getTag() == tag) return a;
+        if (a && a->getTag() == tag) return a;
     return nullptr;
 }
 

@@ -6,7 +6,7 @@
 
 namespace eng {
 
-// Worker threads plus the calling thread (at least 1).
+// Threads that draw one picture: the workers taking part plus the calling thread (at least 1).
 int bandThreads();
 // Calls work(band) for every band in [0, bands) and returns when all are done. The calling thread helps.
 void runBands(int bands, const std::function<void(int)>& work);

@@ -1,13 +1,19 @@
 #include "engine/render/software_canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/core/director.h"
 #include "engine/render/fonts.h"
 #include "engine/render/picture_cache.h"
 #include "engine/render/src/band_pool.h"
+#include "engine/render/src/draw_command.h"
 #include "engine/render/src/spans.h"
 #include "engine/render/src/text_raster.h"
 
@@ -18,10 +24,12 @@ constexpr float kPlaceholderFill = 0.3f;
 constexpr float kPlaceholderOutline = 2.0f;
 constexpr float kPlaceholderNameSize = 11.0f;
 constexpr float kPlaceholderMargin = 3.0f;
-// Pictures with at least this many pixels are drawn by several threads.
-constexpr size_t kParallelPixels = 160 * 120;
+// Pictures with at least this many pixels are drawn in bands of rows, by several threads when there are.
+constexpr size_t kBandedPixels = 160 * 120;
 // Below this the name would be unreadable on small frames (pixels).
 constexpr double kPlaceholderNameMinPixels = 9.0;
+
+std::atomic<bool> g_wideLoops{true};
 
 struct P2 {
     double x, y;
@@ -33,16 +41,47 @@ P2 applyD(const Affine& m, double x, double y) {
     return {m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty};
 }
 
+// std::llround for the fixed-point texel coordinates (|v| well under 2^52, where truncation and the
+// difference are exact); the library call costs more than the rest of a row's set-up.
+int64_t roundToInt64(double v) {
+    if (!(std::fabs(v) < 4.0e15)) return int64_t(std::llround(v));
+    const int64_t t = int64_t(v);  // towards zero
+    const double rest = v - double(t);
+    if (rest >= 0.5) return t + 1;
+    if (rest <= -0.5) return t - 1;
+    return t;
+}
+
+// std::ceil(v - 0.5) clamped to [lo, hi]: the pixel whose centre is the first at or after v.
+int firstCentreAt(double v, int lo, int hi) {
+    const double c = v - 0.5;
+    if (!(c > double(lo))) return lo;  // NaN lands low too
+    if (c > double(hi)) return hi;
+    const int t = int(c);  // towards zero: the ceiling unless c lies above it
+    return c > double(t) ? t + 1 : t;
+}
+
 int clampToInt(double v, int lo, int hi) {
     if (!(v > double(lo))) return lo;  // NaN lands low too
     if (v > double(hi)) return hi;
     return int(v);
 }
 
-// Calls row(y, x0, x1) for every pixel row of the clip whose pixel centres [x0, x1) lie inside the convex
-// quad q (pixel space). Centres on a shared edge belong to exactly one of two neighbouring quads.
-template <class F>
-void scanQuad(const P2 (&q)[4], int cx0, int cy0, int cx1, int cy1, F&& row) {
+// Picture rows and columns: 16.16 fixed point.
+constexpr double kFix = 65536.0;
+// Pictures are drawn a band of rows at a time, so that the rows every command of the band blends over stay in
+// the processor's cache: a band holds about this many bytes of pixels...
+constexpr size_t kBandBytes = 192 * 1024;
+// ...and at least this many rows, and there are at least this many bands per drawing thread, so that threads
+// that finish early take more.
+constexpr int kMinRowsPerBand = 8;
+constexpr int kBandsPerThread = 8;
+
+// Works out the rows and edges of the convex quad q (pixel space) under the clip: the rows whose pixel
+// centres may lie inside, and for each side the rows it crosses and its slope. Centres on a shared edge
+// belong to exactly one of two neighbouring quads.
+void prepareQuad(const P2 (&q)[4], int cx0, int cy0, int cx1, int cy1, DrawCommand& cmd) {
+    cmd.rowFirst = cmd.rowEnd = 0;
     double minY = q[0].y, maxY = q[0].y, minX = q[0].x, maxX = q[0].x;
     for (const P2& p : q) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
@@ -52,25 +91,58 @@ void scanQuad(const P2 (&q)[4], int cx0, int cy0, int cx1, int cy1, F&& row) {
         maxX = std::max(maxX, p.x);
     }
     if (maxX <= cx0 || minX >= cx1 || maxY <= cy0 || minY >= cy1) return;
-    const int y0 = clampToInt(std::ceil(minY - 0.5), cy0, cy1);
-    const int y1 = clampToInt(std::ceil(maxY - 0.5), cy0, cy1);
-    for (int y = y0; y < y1; ++y) {
-        const double yc = y + 0.5;
-        double xl = 1e300, xr = -1e300;
-        for (int i = 0; i < 4; ++i) {
-            const P2& p = q[i];
-            const P2& r = q[(i + 1) & 3];
-            if ((p.y <= yc && r.y > yc) || (r.y <= yc && p.y > yc)) {
-                const double x = p.x + (yc - p.y) * (r.x - p.x) / (r.y - p.y);
-                xl = std::min(xl, x);
-                xr = std::max(xr, x);
-            }
-        }
-        if (xl > xr) continue;
-        const int x0 = clampToInt(std::ceil(xl - 0.5), cx0, cx1);
-        const int x1 = clampToInt(std::ceil(xr - 0.5), cx0, cx1);
-        if (x0 < x1) row(y, x0, x1);
+    cmd.rowFirst = firstCentreAt(minY, cy0, cy1);
+    cmd.rowEnd = firstCentreAt(maxY, cy0, cy1);
+    for (int i = 0; i < 4; ++i) {
+        const P2& p = q[i];
+        const P2& r = q[(i + 1) & 3];
+        QuadEdge& e = cmd.edges[i];
+        e.lo = std::min(p.y, r.y);
+        e.hi = std::max(p.y, r.y);  // a level side crosses no row
+        e.x0 = p.x;
+        e.y0 = p.y;
+        e.slope = e.hi > e.lo ? (r.x - p.x) / (r.y - p.y) : 0.0;
     }
+}
+
+// The rows of the command's quad within [y0, y1), a batch at a time: rows(top, count, x0, x1) gets rows
+// top .. top + count - 1, the pixel centres of row top + k inside the quad being columns [x0[k], x1[k])
+// within [cx0, cx1) (empty when x0[k] >= x1[k]). The spans of a batch are worked out in one loop whose rows
+// do not wait for each other, before any is drawn.
+constexpr int kRowBatch = 32;
+template <class F>
+void scanRowBatches(const DrawCommand& cmd, int cx0, int cx1, int y0, int y1, F&& rows) {
+    y0 = std::max(y0, cmd.rowFirst);
+    y1 = std::min(y1, cmd.rowEnd);
+    int spanX0[kRowBatch], spanX1[kRowBatch];
+    for (int top = y0; top < y1; top += kRowBatch) {
+        const int count = std::min(kRowBatch, y1 - top);
+        for (int k = 0; k < count; ++k) {
+            const double yc = top + k + 0.5;
+            double xl = 1e300, xr = -1e300;
+            for (const QuadEdge& e : cmd.edges) {
+                // Without branches: which sides a row crosses changes only at the corners' rows.
+                const bool crosses = e.lo <= yc && yc < e.hi;
+                const double x = e.x0 + (yc - e.y0) * e.slope;
+                xl = std::min(xl, crosses ? x : 1e300);
+                xr = std::max(xr, crosses ? x : -1e300);
+            }
+            const bool any = xl <= xr;
+            spanX0[k] = any ? firstCentreAt(xl, cx0, cx1) : 0;
+            spanX1[k] = any ? firstCentreAt(xr, cx0, cx1) : 0;
+        }
+        rows(top, count, spanX0, spanX1);
+    }
+}
+
+// Calls row(y, x0, x1) for every pixel row of [y0, y1) whose pixel centres [x0, x1) lie inside the
+// command's quad, within columns [cx0, cx1).
+template <class F>
+void scanRows(const DrawCommand& cmd, int cx0, int cx1, int y0, int y1, F&& row) {
+    scanRowBatches(cmd, cx0, cx1, y0, y1, [&](int top, int count, const int* x0, const int* x1) {
+        for (int k = 0; k < count; ++k)
+            if (x0[k] < x1[k]) row(top + k, x0[k], x1[k]);
+    });
 }
 
 void quadCorners(const Affine& m, const Rect& r, P2 (&q)[4]) {
@@ -80,6 +152,23 @@ void quadCorners(const Affine& m, const Rect& r, P2 (&q)[4]) {
     q[1] = applyD(m, x1, y0);
     q[2] = applyD(m, x1, y1);
     q[3] = applyD(m, x0, y1);
+}
+
+// Whether every texel of a picture is opaque, asked once a picture (a background over the whole canvas)
+// and remembered while the picture lives.
+bool fullyOpaque(const std::shared_ptr<const Image>& img) {
+    static std::mutex mutex;
+    static std::unordered_map<const Image*, std::pair<std::weak_ptr<const Image>, bool>> known;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = known.find(img.get());
+    if (it != known.end() && it->second.first.lock() == img) return it->second.second;
+    if (known.size() >= 64)
+        for (auto k = known.begin(); k != known.end();)
+            k = k->second.first.expired() ? known.erase(k) : std::next(k);
+    bool opaque = true;
+    for (size_t i = 3; i < img->rgba.size() && opaque; i += 4) opaque = img->rgba[i] == 255;
+    known[img.get()] = {img, opaque};
+    return opaque;
 }
 
 uint8_t mulByte(uint8_t a, uint8_t b) {
@@ -100,6 +189,14 @@ SoftwareCanvas::SoftwareCanvas(int widthPixels, int heightPixels, const Size& de
     _clips.push_back(Box{0, 0, _w, _h});
 }
 
+void setWidePixelLoops(bool on) {
+    g_wideLoops = on;
+}
+
+SoftwareCanvas::SoftwareCanvas(SoftwareCanvas&&) noexcept = default;
+SoftwareCanvas& SoftwareCanvas::operator=(SoftwareCanvas&&) noexcept = default;
+SoftwareCanvas::~SoftwareCanvas() = default;
+
 Color4B SoftwareCanvas::pixelAt(int x, int y) const {
     flush();
     if (x < 0 || y < 0 || x >= _w || y >= _h) return Color4B(0, 0, 0, 0);
@@ -109,17 +206,93 @@ Color4B SoftwareCanvas::pixelAt(int x, int y) const {
 
 void SoftwareCanvas::clear(Color4B color) {
     _commands.clear();  // everything drawn so far is covered
-    Command cmd;
-    cmd.kind = Command::Clear;
-    cmd.clip = Box{0, 0, _w, _h};
-    cmd.color = color;
+    DrawCommand cmd;
+    cmd.step.kind = RecordedStep::Clear;
+    cmd.step.clipX0 = 0, cmd.step.clipY0 = 0, cmd.step.clipX1 = _w, cmd.step.clipY1 = _h;
+    cmd.step.color = color;
+    cmd.rowFirst = 0;
+    cmd.rowEnd = _h;
     _commands.push_back(std::move(cmd));
 }
 
-void SoftwareCanvas::runClear(const Command& cmd, const Box& c) const {
-    const uint8_t px[4] = {cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a};
-    for (int y = c.y0; y < c.y1; ++y)
-        spans::fillOpaque(_pixels.data() + (size_t(y) * size_t(_w) + size_t(c.x0)) * 4, c.x1 - c.x0, px);
+void SoftwareCanvas::runClear(const DrawCommand& cmd, int y0, int y1, bool wide) const {
+    const RecordedStep& s = cmd.step;
+    const uint8_t px[4] = {s.color.r, s.color.g, s.color.b, s.color.a};
+    y0 = std::max(y0, cmd.rowFirst);
+    y1 = std::min(y1, cmd.rowEnd);
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* d = _pixels.data() + (size_t(y) * size_t(_w) + size_t(s.clipX0)) * 4;
+        if (wide)
+            spans::avx2::fillOpaque(d, s.clipX1 - s.clipX0, px);
+        else
+            spans::fillOpaque(d, s.clipX1 - s.clipX0, px);
+    }
+}
+
+bool SoftwareCanvas::coversCanvas(const DrawCommand& cmd) const {
+    const RecordedStep& s = cmd.step;
+    if (s.toPixels.b != 0.0 || s.toPixels.c != 0.0) return false;
+    if (s.kind == RecordedStep::Fill && s.color.a != 255) return false;
+    if (s.kind == RecordedStep::Picture && !(cmd.plain && cmd.upright)) return false;
+    if (s.clipX0 != 0 || s.clipY0 != 0 || s.clipX1 != _w || s.clipY1 != _h) return false;
+    if (cmd.rowFirst != 0 || cmd.rowEnd != _h) return false;
+    // An upright quad spans the same columns on every row: look at the first and the last.
+    bool all = true;
+    int rows = 0;
+    auto row = [&](int, int x0, int x1) {
+        all = all && x0 == 0 && x1 == _w;
+        ++rows;
+    };
+    scanRows(cmd, 0, _w, 0, 1, row);
+    scanRows(cmd, 0, _w, _h - 1, _h, row);
+    if (!all || rows != 2) return false;
+    if (s.kind != RecordedStep::Picture) return true;
+    // A picture writes every row only if its texel map stays sane over the canvas (see runPicture's
+    // rowStart; the map is linear, so its ends say it), and hides what is under it only if it is opaque.
+    for (double Y : {0.5, double(_h) - 0.5}) {
+        const double u0 = cmd.u0 + 0.5 * cmd.dux + Y * cmd.duy, v0 = cmd.v0 + 0.5 * cmd.dvx + Y * cmd.dvy;
+        if (!(std::fabs(u0) < 1e8) || !(std::fabs(v0) < 1e8)) return false;
+    }
+    return fullyOpaque(s.image);
+}
+
+void SoftwareCanvas::record(DrawCommand&& cmd) {
+    RecordedStep& s = cmd.step;
+    const Box& c = clip();
+    s.clipX0 = c.x0, s.clipY0 = c.y0, s.clipX1 = c.x1, s.clipY1 = c.y1;
+    if (c.x0 >= c.x1 || c.y0 >= c.y1) return;
+    P2 q[4];
+    quadCorners(s.toPixels, s.local, q);
+    prepareQuad(q, c.x0, c.y0, c.x1, c.y1, cmd);
+    if (cmd.rowFirst >= cmd.rowEnd) return;                                    // nothing of it shows
+    if (s.kind == RecordedStep::Fill && coversCanvas(cmd)) _commands.clear();  // what was drawn is hidden
+    if (s.kind == RecordedStep::Picture) {
+        // Pixel -> texel as one affine map: pixel -> local -> fraction of the local rect -> source -> texel.
+        const Image& img = *s.image;
+        const Affine inv = s.toPixels.inverse();
+        const Rect& local = s.local;
+        const Rect& source = s.source;
+        const bool flipX = s.flipX;
+        const double iw = img.width, ih = img.height;
+        auto texel = [&](double X, double Y) {
+            const P2 l = applyD(inv, X, Y);
+            double u = (l.x - local.origin.x) / local.size.width;
+            const double t = (l.y - local.origin.y) / local.size.height;
+            if (flipX) u = 1.0 - u;
+            const double su = source.origin.x + u * source.size.width;
+            const double sv = source.origin.y + t * source.size.height;
+            return P2{su * iw, (1.0 - sv) * ih};
+        };
+        const P2 t0 = texel(0, 0), tx = texel(1, 0), ty = texel(0, 1);
+        cmd.u0 = t0.x, cmd.v0 = t0.y;
+        cmd.dux = tx.x - t0.x, cmd.dvx = tx.y - t0.y, cmd.duy = ty.x - t0.x, cmd.dvy = ty.y - t0.y;
+        cmd.du = int64_t(std::llround(cmd.dux * kFix));
+        cmd.dv = int64_t(std::llround(cmd.dvx * kFix));
+        cmd.upright = cmd.dvx == 0.0 && cmd.duy == 0.0;
+        cmd.plain = s.tint == Color3B::WHITE && s.opacity == 255;
+        if (coversCanvas(cmd)) _commands.clear();  // an opaque background: what was drawn is hidden
+    }
+    _commands.push_back(std::move(cmd));
 }
 
 Color4B SoftwareCanvas::placeholderColor(const std::string& picture) {
@@ -161,31 +334,36 @@ Color4B SoftwareCanvas::placeholderColor(const std::string& picture) {
 
 void SoftwareCanvas::fillQuad(const Affine& toPixels, const Rect& local, Color4B color) {
     if (color.a == 0) return;
-    Command cmd;
-    cmd.kind = Command::Fill;
-    cmd.clip = clip();
-    cmd.toPixels = toPixels;
-    cmd.local = local;
-    cmd.color = color;
-    _commands.push_back(std::move(cmd));
+    DrawCommand cmd;
+    cmd.step.kind = RecordedStep::Fill;
+    cmd.step.toPixels = toPixels;
+    cmd.step.local = local;
+    cmd.step.color = color;
+    record(std::move(cmd));
 }
 
-void SoftwareCanvas::runFill(const Command& cmd, const Box& c) const {
-    P2 q[4];
-    quadCorners(cmd.toPixels, cmd.local, q);
+void SoftwareCanvas::runFill(const DrawCommand& cmd, int y0, int y1, bool wide) const {
+    const RecordedStep& s = cmd.step;
     uint8_t* base = _pixels.data();
     const size_t stride = size_t(_w) * 4;
-    const Color4B color = cmd.color;
+    const Color4B color = s.color;
     if (color.a == 255) {
         const uint8_t px[4] = {color.r, color.g, color.b, 255};
-        scanQuad(q, c.x0, c.y0, c.x1, c.y1, [&](int y, int x0, int x1) {
-            spans::fillOpaque(base + size_t(y) * stride + size_t(x0) * 4, x1 - x0, px);
+        scanRows(cmd, s.clipX0, s.clipX1, y0, y1, [&](int y, int x0, int x1) {
+            uint8_t* d = base + size_t(y) * stride + size_t(x0) * 4;
+            if (wide)
+                spans::avx2::fillOpaque(d, x1 - x0, px);
+            else
+                spans::fillOpaque(d, x1 - x0, px);
         });
         return;
     }
-    scanQuad(q, c.x0, c.y0, c.x1, c.y1, [&](int y, int x0, int x1) {
-        spans::blendSolid(base + size_t(y) * stride + size_t(x0) * 4, x1 - x0, color.r, color.g, color.b,
-                          color.a);
+    scanRows(cmd, s.clipX0, s.clipX1, y0, y1, [&](int y, int x0, int x1) {
+        uint8_t* d = base + size_t(y) * stride + size_t(x0) * 4;
+        if (wide)
+            spans::avx2::blendSolid(d, x1 - x0, color.r, color.g, color.b, color.a);
+        else
+            spans::blendSolid(d, x1 - x0, color.r, color.g, color.b, color.a);
     });
 }
 
@@ -219,82 +397,128 @@ void SoftwareCanvas::drawImage(const Affine& toPixels, std::shared_ptr<const Ima
         return;
     const double det = toPixels.a * toPixels.d - toPixels.b * toPixels.c;
     if (!(std::fabs(det) > 1e-12)) return;
-    Command cmd;
-    cmd.kind = Command::Picture;
-    cmd.clip = clip();
-    cmd.toPixels = toPixels;
-    cmd.local = local;
-    cmd.source = source;
-    cmd.tint = tint;
-    cmd.opacity = opacity;
-    cmd.flipX = flipX;
-    cmd.image = std::move(img);
-    _commands.push_back(std::move(cmd));
+    DrawCommand cmd;
+    cmd.step.kind = RecordedStep::Picture;
+    cmd.step.toPixels = toPixels;
+    cmd.step.local = local;
+    cmd.step.source = source;
+    cmd.step.tint = tint;
+    cmd.step.opacity = opacity;
+    cmd.step.flipX = flipX;
+    cmd.step.image = std::move(img);
+    record(std::move(cmd));
 }
 
-void SoftwareCanvas::runPicture(const Command& cmd, const Box& c) const {
-    const Image& img = *cmd.image;
-    const Affine& toPixels = cmd.toPixels;
-    const Rect& local = cmd.local;
-    const Rect& source = cmd.source;
-    const Color3B tint = cmd.tint;
-    const uint8_t opacity = cmd.opacity;
-    const bool flipX = cmd.flipX;
-    // Pixel -> texel as one affine map: pixel -> local -> fraction of the local rect -> source -> texel.
-    const Affine inv = toPixels.inverse();
-    const double iw = img.width, ih = img.height;
-    auto texel = [&](double X, double Y) {
-        const P2 l = applyD(inv, X, Y);
-        double s = (l.x - local.origin.x) / local.size.width;
-        const double t = (l.y - local.origin.y) / local.size.height;
-        if (flipX) s = 1.0 - s;
-        const double u = source.origin.x + s * source.size.width;
-        const double v = source.origin.y + t * source.size.height;
-        return P2{u * iw, (1.0 - v) * ih};
-    };
-    const P2 t0 = texel(0, 0), tx = texel(1, 0), ty = texel(0, 1);
-    const double dux = tx.x - t0.x, dvx = tx.y - t0.y, duy = ty.x - t0.x, dvy = ty.y - t0.y;
-    constexpr double kFix = 65536.0;
-    const int64_t du = int64_t(std::llround(dux * kFix)), dv = int64_t(std::llround(dvx * kFix));
+void SoftwareCanvas::runPicture(const DrawCommand& cmd, int y0, int y1, bool wide,
+                                std::vector<int32_t>& columns) const {
+    const RecordedStep& s = cmd.step;
+    const Image& img = *s.image;
+    const int64_t du = cmd.du, dv = cmd.dv;
     const int64_t maxU = img.width - 1, maxV = img.height - 1;
     const uint8_t* tex = img.rgba.data();
-    const bool plain = tint == Color3B::WHITE && opacity == 255;
+    const size_t rowBytes = size_t(img.width) * 4;
+    const Color3B tint = s.tint;
+    const uint8_t opacity = s.opacity;
+    const bool plain = cmd.plain;
     uint8_t* base = _pixels.data();
     const size_t stride = size_t(_w) * 4;
-    P2 q[4];
-    quadCorners(toPixels, local, q);
-    scanQuad(q, c.x0, c.y0, c.x1, c.y1, [&](int y, int x0, int x1) {
+    auto blend = [&](uint8_t* dst, const uint8_t* texels, int n) {
+        if (wide)
+            spans::avx2::blendTexels(dst, texels, n, tint.r, tint.g, tint.b, opacity, plain);
+        else
+            spans::blendTexels(dst, texels, n, tint.r, tint.g, tint.b, opacity, plain);
+    };
+    // Runs on the picture step in 32 bits there (pictures narrower and lower than 32768 texels).
+    const bool wideGather = wide && img.width < 32768 && img.height < 32768;
+    // The first texel of a row, in fixed point; false when the map has run off (a degenerate transform).
+    auto rowStart = [&](int y, int x0, int64_t& u, int64_t& v) {
         const double X = x0 + 0.5, Y = y + 0.5;
-        const double u0 = t0.x + X * dux + Y * duy, v0 = t0.y + X * dvx + Y * dvy;
-        if (!std::isfinite(u0) || !std::isfinite(v0) || std::fabs(u0) > 1e9 || std::fabs(v0) > 1e9) return;
-        int64_t u = int64_t(std::llround(u0 * kFix)), v = int64_t(std::llround(v0 * kFix));
-        // Nearest texels are gathered a chunk at a time, then blended four pixels at a time.
+        const double u0 = cmd.u0 + X * cmd.dux + Y * cmd.duy, v0 = cmd.v0 + X * cmd.dvx + Y * cmd.dvy;
+        if (!std::isfinite(u0) || !std::isfinite(v0) || std::fabs(u0) > 1e9 || std::fabs(v0) > 1e9)
+            return false;
+        u = roundToInt64(u0 * kFix);
+        v = roundToInt64(v0 * kFix);
+        return true;
+    };
+    if (cmd.upright) {
+        // Not turned: every row of the band starts at the same column and steps the same way, so the texel
+        // columns are worked out once; a texel row serves the whole pixel row.
+        int tableX0 = 0, tableX1 = 0;
+        int64_t tableU = 0;
+        bool haveTable = false;
+        scanRows(cmd, s.clipX0, s.clipX1, y0, y1, [&](int y, int x0, int x1) {
+            int64_t u = 0, v = 0;
+            if (!rowStart(y, x0, u, v)) return;
+            const int n = x1 - x0;
+            const uint8_t* texRow = tex + size_t(std::clamp<int64_t>(v >> 16, 0, maxV)) * rowBytes;
+            uint8_t* dst = base + size_t(y) * stride + size_t(x0) * 4;
+            const int64_t first = u >> 16;
+            if (du == 65536 && first >= 0 && first + n - 1 <= maxU) {
+                // One texel a pixel: the texel row is blended (or, opaque, copied) straight.
+                blend(dst, texRow + size_t(first) * 4, n);
+                return;
+            }
+            if (!haveTable || x0 != tableX0 || x1 != tableX1 || u != tableU) {
+                columns.resize(size_t(n));
+                for (int k = 0; k < n; ++k)
+                    columns[size_t(k)] = int32_t(std::clamp<int64_t>((u + du * k) >> 16, 0, maxU));
+                tableX0 = x0, tableX1 = x1, tableU = u;
+                haveTable = true;
+            }
+            if (wide)
+                spans::avx2::blendColumns(dst, texRow, img.width, columns.data(), n, tint.r, tint.g, tint.b,
+                                          opacity, plain);
+            else
+                spans::blendColumns(dst, texRow, columns.data(), n, tint.r, tint.g, tint.b, opacity, plain);
+        });
+        return;
+    }
+    auto onPicture = [maxU, maxV](int64_t u, int64_t v, int64_t uEnd, int64_t vEnd) {
+        return std::min(u, uEnd) >= 0 && (std::max(u, uEnd) >> 16) <= maxU && std::min(v, vEnd) >= 0 &&
+               (std::max(v, vEnd) >> 16) <= maxV;
+    };
+    // A row drawn a chunk at a time: nearest texels gathered (clamped to the picture where the row runs off
+    // it), then blended.
+    auto chunkedRow = [&](int y, int x0, int x1, int64_t u, int64_t v) {
         constexpr int kChunk = 64;
         uint32_t texels[kChunk];
         for (int x = x0; x < x1; x += kChunk) {
-            const int n = std::min(kChunk, x1 - x);
-            const int64_t uEnd = u + du * (n - 1), vEnd = v + dv * (n - 1);
-            if (std::min(u, uEnd) >= 0 && (std::max(u, uEnd) >> 16) <= maxU && std::min(v, vEnd) >= 0 &&
-                (std::max(v, vEnd) >> 16) <= maxV && n > 1) {
-                // The whole run stays on the picture (the usual case): no clamping, 32-bit steps.
-                const int32_t u32 = int32_t(u), v32 = int32_t(v);
-                const int32_t du32 = int32_t(du), dv32 = int32_t(dv);
-                const size_t rowTexels = size_t(img.width);
-                for (int k = 0; k < n; ++k) {
-                    const uint32_t iu = uint32_t(u32 + k * du32) >> 16, iv = uint32_t(v32 + k * dv32) >> 16;
-                    std::memcpy(&texels[k], tex + (size_t(iv) * rowTexels + iu) * 4, 4);
+            const int m = std::min(kChunk, x1 - x);
+            if (m > 1 && onPicture(u, v, u + du * (m - 1), v + dv * (m - 1))) {
+                // The whole run stays on the picture: no clamping.
+                for (int k = 0; k < m; ++k) {
+                    const int64_t iu = (u + k * du) >> 16, iv = (v + k * dv) >> 16;
+                    std::memcpy(&texels[k], tex + size_t(iv) * rowBytes + size_t(iu) * 4, 4);
                 }
-                u += du * n;
-                v += dv * n;
+                u += du * m;
+                v += dv * m;
             } else {
-                for (int k = 0; k < n; ++k, u += du, v += dv) {
+                for (int k = 0; k < m; ++k, u += du, v += dv) {
                     const int64_t iu = std::clamp<int64_t>(u >> 16, 0, maxU);
                     const int64_t iv = std::clamp<int64_t>(v >> 16, 0, maxV);
-                    std::memcpy(&texels[k], tex + (size_t(iv) * size_t(img.width) + size_t(iu)) * 4, 4);
+                    std::memcpy(&texels[k], tex + size_t(iv) * rowBytes + size_t(iu) * 4, 4);
                 }
             }
-            spans::blendTexels(base + size_t(y) * stride + size_t(x) * 4, texels, n, tint.r, tint.g, tint.b,
-                               opacity, plain);
+            blend(base + size_t(y) * stride + size_t(x) * 4, reinterpret_cast<const uint8_t*>(texels), m);
+        }
+    };
+    scanRowBatches(cmd, s.clipX0, s.clipX1, y0, y1, [&](int top, int count, const int* x0, const int* x1) {
+        // The first texels of the batch's rows first, then the rows.
+        int64_t us[kRowBatch], vs[kRowBatch];
+        bool ok[kRowBatch];
+        for (int k = 0; k < count; ++k) ok[k] = x0[k] < x1[k] && rowStart(top + k, x0[k], us[k], vs[k]);
+        for (int k = 0; k < count; ++k) {
+            if (!ok[k]) continue;
+            const int y = top + k, n = x1[k] - x0[k];
+            const int64_t u = us[k], v = vs[k];
+            if (wideGather && onPicture(u, v, u + du * (n - 1), v + dv * (n - 1))) {
+                // The whole row stays on the picture (the usual case): gathered and blended eight at a time.
+                spans::avx2::blendRun(base + size_t(y) * stride + size_t(x0[k]) * 4, tex, img.width,
+                                      int32_t(u), int32_t(v), int32_t(du), int32_t(dv), n, tint.r, tint.g,
+                                      tint.b, opacity, plain);
+                continue;
+            }
+            chunkedRow(y, x0[k], x1[k], u, v);
         }
     });
 }
@@ -399,31 +623,70 @@ uint8_t* SoftwareCanvas::pixels() {
 
 void SoftwareCanvas::flush() const {
     if (_commands.empty()) return;
-    // Big pictures are drawn in horizontal bands, one thread per band; small ones at once.
-    const int rowsPerBand = 32;
+    // Big pictures are drawn in horizontal bands, one thread per band at a time; small ones at once. Each
+    // command is listed once for every band its rows touch, in drawing order.
+    const int threads = bandThreads();
     int bands = 1;
-    if (size_t(_w) * size_t(_h) >= kParallelPixels)
-        bands = std::clamp(_h / rowsPerBand, 1, 4 * bandThreads());
-    auto drawBand = [this, bands](int band) {
-        const int y0 = int(int64_t(_h) * band / bands), y1 = int(int64_t(_h) * (band + 1) / bands);
-        for (const Command& cmd : _commands) {
-            const Box c{cmd.clip.x0, std::max(cmd.clip.y0, y0), cmd.clip.x1, std::min(cmd.clip.y1, y1)};
-            if (c.y0 >= c.y1 || c.x0 >= c.x1) continue;
-            switch (cmd.kind) {
-                case Command::Clear:
-                    runClear(cmd, c);
-                    break;
-                case Command::Fill:
-                    runFill(cmd, c);
-                    break;
-                case Command::Picture:
-                    runPicture(cmd, c);
-                    break;
-            }
+    if (size_t(_w) * size_t(_h) >= kBandedPixels) {
+        const int cacheRows = std::max(kMinRowsPerBand, int(kBandBytes / (size_t(_w) * 4)));
+        bands = std::max(_h / cacheRows, threads > 1 ? kBandsPerThread * threads : 1);
+        bands = std::clamp(bands, 1, std::max(1, _h / kMinRowsPerBand));
+    }
+    auto bandTop = [this, bands](int band) { return int(int64_t(_h) * band / bands); };
+    auto bandOf = [&](int row) {
+        int b = int(int64_t(row) * bands / _h);
+        while (b + 1 < bands && bandTop(b + 1) <= row) ++b;
+        while (b > 0 && bandTop(b) > row) --b;
+        return b;
+    };
+    std::vector<int> listStart(size_t(bands) + 1, 0);
+    std::vector<uint32_t> lists;
+    if (bands > 1) {
+        for (const DrawCommand& cmd : _commands)
+            for (int b = bandOf(cmd.rowFirst), last = bandOf(cmd.rowEnd - 1); b <= last; ++b)
+                ++listStart[size_t(b) + 1];
+        for (int b = 0; b < bands; ++b) listStart[size_t(b) + 1] += listStart[size_t(b)];
+        lists.resize(size_t(listStart[size_t(bands)]));
+        std::vector<int> fill(listStart.begin(), listStart.end() - 1);
+        for (size_t i = 0; i < _commands.size(); ++i) {
+            const DrawCommand& cmd = _commands[i];
+            for (int b = bandOf(cmd.rowFirst), last = bandOf(cmd.rowEnd - 1); b <= last; ++b)
+                lists[size_t(fill[size_t(b)]++)] = uint32_t(i);
+        }
+    }
+    const bool wide = g_wideLoops && spans::haveAvx2();
+    auto run = [this, wide](const DrawCommand& cmd, int y0, int y1, std::vector<int32_t>& scratch) {
+        switch (cmd.step.kind) {
+            case RecordedStep::Clear:
+                runClear(cmd, y0, y1, wide);
+                break;
+            case RecordedStep::Fill:
+                runFill(cmd, y0, y1, wide);
+                break;
+            case RecordedStep::Picture:
+                runPicture(cmd, y0, y1, wide, scratch);
+                break;
         }
     };
-    runBands(bands, drawBand);
+    if (bands == 1) {
+        std::vector<int32_t> scratch;
+        for (const DrawCommand& cmd : _commands) run(cmd, 0, _h, scratch);
+    } else {
+        runBands(bands, [&](int band) {
+            std::vector<int32_t> scratch;
+            const int y0 = bandTop(band), y1 = bandTop(band + 1);
+            for (int i = listStart[size_t(band)]; i < listStart[size_t(band) + 1]; ++i)
+                run(_commands[lists[size_t(i)]], y0, y1, scratch);
+        });
+    }
     _commands.clear();
+}
+
+std::vector<SoftwareCanvas::RecordedStep> SoftwareCanvas::recordedSteps() const {
+    std::vector<RecordedStep> steps;
+    steps.reserve(_commands.size());
+    for (const DrawCommand& cmd : _commands) steps.push_back(cmd.step);
+    return steps;
 }
 
 void SoftwareCanvas::pushClip(const Rect& windowRect) {

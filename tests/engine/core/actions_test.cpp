@@ -213,3 +213,67 @@ TEST_F(Actions, ARepeatOfInstantsRunsAllItsRoundsInTheStepItIsReached) {
     frames(10);
     EXPECT_EQ(calls, 10);
 }
+
+TEST_F(Actions, ManyActionsOnOneNodeStepInTheOrderRunAsOthersEndOrAreStopped) {
+    // 60 endless loggers and 40 one-shot calls interleaved on one node; the calls end in the first step and
+    // every third logger is stopped by hand.
+    std::vector<int> log;
+    std::vector<Action*> loggers;
+    Action* ended = nullptr;
+    for (int i = 0; i < 100; ++i) {
+        if (i % 5 < 2) {
+            Action* call = scene->runAction(CallFunc::create([] {}));
+            if (!ended) ended = call;
+            continue;
+        }
+        const int id = int(loggers.size());
+        loggers.push_back(scene->runAction(RepeatForever::create(Sequence::create(
+            {CallFunc::create([&log, id] { log.push_back(id); }), DelayTime::create(1.0f / 60.0f)}))));
+    }
+    ASSERT_EQ(loggers.size(), 60u);
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 100u);
+    frames(1);
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 60u);
+    scene->stopAction(ended);  // ended and freed last frame: nothing happens
+    for (size_t i = 0; i < loggers.size(); i += 3) scene->stopAction(loggers[i]);
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 40u);
+    log.clear();
+    frames(1);
+    std::vector<int> expected;
+    for (int id = 0; id < 60; ++id)
+        if (id % 3 != 0) expected.push_back(id);
+    EXPECT_EQ(log, expected);
+    scene->stopAllActions();
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(scene->getActionByTag(-1), nullptr);
+}
+
+TEST_F(Actions, ACallThatStopsOrRunsActionsOnItsNodeAffectsOnlyLaterFrames) {
+    // Each frame the loggers of a node step in order; the first one's call stops the second and runs a new
+    // logger in frame 1, and in frame 3 stops everything and runs another one.
+    std::vector<std::string> log;
+    auto logger = [&log](const std::string& name) {
+        return RepeatForever::create(Sequence::create(
+            {CallFunc::create([&log, name] { log.push_back(name); }), DelayTime::create(1.0f / 60.0f)}));
+    };
+    Action* second = nullptr;
+    int calls = 0;
+    scene->runAction(RepeatForever::create(Sequence::create({CallFunc::create([&] {
+                                                                 log.push_back("a");
+                                                                 ++calls;
+                                                                 if (calls == 1) {
+                                                                     scene->stopAction(second);
+                                                                     scene->runAction(logger("d"));
+                                                                 }
+                                                                 if (calls == 3) {
+                                                                     scene->stopAllActions();
+                                                                     scene->runAction(logger("e"));
+                                                                 }
+                                                             }),
+                                                             DelayTime::create(1.0f / 60.0f)})));
+    second = scene->runAction(logger("b"));
+    scene->runAction(logger("c"));
+    frames(4);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "a", "c", "d", "a", "e"}));
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 1u);
+}

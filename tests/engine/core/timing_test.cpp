@@ -100,3 +100,70 @@ TEST_F(Timing, ActionsAndTimersSetUpBeforeEnteringCountFromTheEntry) {
     ASSERT_EQ(n->fired.size(), 1u);
     EXPECT_EQ(n->fired[0], entered + 60);
 }
+
+namespace {
+// A node whose timer writes its name into a shared log.
+struct Named : Node {
+    std::string name;
+    std::vector<std::string>* log = nullptr;
+    void tick(float) { log->push_back(name); }
+    void other(float) { log->push_back(name + "'"); }
+};
+}  // namespace
+
+TEST_F(Timing, TimersFireInTheOrderArmedAndRearmingALiveOneKeepsItsPlace) {
+    std::vector<std::string> log;
+    std::vector<Named*> nodes;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        auto* n = create<Named>();
+        n->name = name;
+        n->log = &log;
+        scene->addChild(n);
+        n->schedule(&Named::tick, 0.05f);
+        nodes.push_back(n);
+    }
+    nodes[1]->unschedule(&Named::tick);
+    nodes[1]->schedule(&Named::tick, 0.05f);  // cancelled, then armed anew: now the last
+    nodes[0]->schedule(&Named::tick, 0.05f);  // still armed: restarts in its old place
+    nodes[2]->scheduleOnce(&Named::other, 0.05f);
+    frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "d", "b", "c'"}));
+}
+
+TEST_F(Timing, TimersCancelledOrRemovedDuringAFrameNeverFireAgain) {
+    // Many nodes so that cancelled timers pile up: every other node is removed (and freed) between frames,
+    // and a timer armed before all of them removes one node in the frame its timers are due.
+    std::vector<std::string> log;
+    Named* victim = nullptr;
+    auto* killer = Node::create();
+    scene->addChild(killer);
+    killer->scheduleOnce([&victim](float) { victim->removeFromParent(); }, 0.1f, "kill");
+    std::vector<RefPtr<Named>> nodes;
+    for (int i = 0; i < 300; ++i) {
+        auto* n = create<Named>();
+        n->name = std::to_string(i);
+        n->log = &log;
+        scene->addChild(n);
+        n->schedule(&Named::tick, 0.05f);
+        n->schedule(&Named::other, 0.1f);
+        nodes.emplace_back(n);
+    }
+    victim = nodes[2].get();
+    frames(3);
+    ASSERT_EQ(log.size(), 300u);
+    for (size_t i = 1; i < nodes.size(); i += 2) {
+        nodes[i]->removeFromParent();
+        nodes[i].reset();
+    }
+    log.clear();
+    frames(3);  // the ticks and the others of the even nodes are due together, but node 2 goes first
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; i += 2) {
+        if (i == 2) continue;
+        expected.push_back(std::to_string(i));
+        expected.push_back(std::to_string(i) + "'");
+    }
+    EXPECT_EQ(log, expected);
+    EXPECT_FALSE(victim->isScheduled(&Named::tick));
+    EXPECT_FALSE(killer->isScheduled("kill"));
+}

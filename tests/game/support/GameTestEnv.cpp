@@ -18,6 +18,7 @@
 #include "game/app/LevelRegistry.h"
 #include "game/platform/Zorbix.h"
 #include "game/shared/CoinPut_View.h"
+#include "game/shared/GB2ShapeCache.h"
 #include "game/shared/PhysicsShapeCache.h"
 
 namespace game_test {
@@ -45,6 +46,7 @@ void emptyEngine() {
     eng::resetBMFonts();
     resetGlobals();
     PhysicsShapeCache::getInstance()->removeAllShapes();
+    gbox2d::GB2ShapeCache::getInstance()->reset();
     // A new process starts with no rewarded-video listener; a test's stack listener must not outlive it.
     Zorbix::removeZorbixRewardListener();
     eng::clearRecentLogLines();
