@@ -314,7 +314,8 @@ void BoothRound::clockFrame() {
         _over = true;
         Audio::get().stopEffect(_clockSoundId);
         if (_hooks.beforeResult) _hooks.beforeResult();
-        if (CoinManage* w = wallet()) w->Level_Complate(TargetValue, 1.0f, 0);
+        const int coins = _hooks.resultCoins ? _hooks.resultCoins() : TargetValue;
+        if (CoinManage* w = wallet()) w->Level_Complate(coins, 1.0f, 0);
     }
 }
 
@@ -333,8 +334,11 @@ void BoothRound::grantBonus() {
 
 Sprite* BoothRound::runClockFlight() {
     const Size win = Director::get().getWinSize();
-    const Vec2 centre(win.width / 2, win.height / 2);
-    Sprite* clock = createSprite(_booth, "MainPanel_Clock.png", centre, 1.0f, 1.0f, kFlightZ);
+    return runClockFlight({win.width / 2, win.height / 2}, kFlightZ);
+}
+
+Sprite* BoothRound::runClockFlight(const Vec2& from, int z) {
+    Sprite* clock = createSprite(_booth, "MainPanel_Clock.png", from, 1.0f, 1.0f, z);
     std::vector<Action*> landing = {MoveTo::create(0.3f, clockInBooth()), ScaleTo::create(0.4f, 0.0f)};
     if (_row.clockFlightSound)
         if (Action* sound = SoundAction::create(_row.clockFlightSound, _row.clockFlightSoundSeconds))
@@ -411,7 +415,7 @@ void BoothRound::startOverlayCountdown() {
 }
 
 void BoothRound::overlayCountdownEnd() {
-    _countdownLabel->setVisible(false);
+    if (_row.hidesCountdownLabel) _countdownLabel->setVisible(false);
     if (_countdownOverlay) _countdownOverlay->setVisible(false);
     if (_hooks.countdownEnded) _hooks.countdownEnded();
 }
@@ -442,4 +446,14 @@ Label* BoothRound::flyInScore(int amount, const Vec2& at) {
 void BoothRound::switchInput(bool on) {
     setInputEnabled(on);
     _booth->setKeyboardEnabled(on);
+}
+
+void BoothRound::pauseClock() {
+    if (!_clockRunning) return;
+    _clockRunning = false;
+    _booth->unscheduleUpdate();
+}
+
+void BoothRound::takeFromBar(float points) {
+    _clockStep = points - _clockStep;
 }

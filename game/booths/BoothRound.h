@@ -192,6 +192,8 @@ struct BoothRoundRow {
     float inputOnAfterCountdown = 6.0f;
     // Seconds from the build to the booth's Touch_Enable (below 0: none).
     float inputOnAfterBuild = -1.0f;
+    // The overlay countdown hides its label at its end (false: the label stays, faded out).
+    bool hidesCountdownLabel = true;
 };
 
 // What the booth adds at two moments of the round (either may be empty).
@@ -200,6 +202,8 @@ struct BoothRoundHooks {
     std::function<void()> countdownEnded;
     // On the frame the bar reads 0, before the result popup is asked for.
     std::function<void()> beforeResult;
+    // The coins the result popup shows (empty: TargetValue).
+    std::function<int()> resultCoins = nullptr;
 };
 
 class BoothRound {
@@ -288,6 +292,8 @@ class BoothRound {
     // A clock flies from the window's centre, pulses and shrinks into the panel's clock icon (2.1 s; longer
     // with the row's flight sound).
     eng::Sprite* runClockFlight();
+    // The same flight from `from` (booth units), the clock at z order `z` in the booth.
+    eng::Sprite* runClockFlight(const eng::Vec2& from, int z);
     // Raises TargetValue by `amount` and shows it; returns the new score.
     int addScore(int amount);
     // The praise voice unless the guard's cooldown runs; false when it stayed silent.
@@ -322,6 +328,11 @@ class BoothRound {
     eng::Label* flyInScore(int amount, const eng::Vec2& at);
     // Switches the engine's global input switch and the booth's Back-key listening together.
     void switchInput(bool on);
+    // The bar stands still (no per-frame update) until startClock(), which does nothing once the round is
+    // over.
+    void pauseClock();
+    // The next frame takes `points` less the step then in force off the bar (5 with the base step: 4.97).
+    void takeFromBar(float points);
 
     // ---- State, for the booth and its tests ----
 

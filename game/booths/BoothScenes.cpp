@@ -5,9 +5,11 @@
 #include "game/app/SceneTable.h"
 #include "game/booths/Air_Hockey.h"
 #include "game/booths/BallThrowToy_View.h"
+#include "game/booths/HummerHit_View.h"
 #include "game/booths/QV_Coin_Earn.h"
 #include "game/booths/QV_Duck_Game.h"
 #include "game/booths/QV_Fish_View.h"
+#include "game/booths/RZ_BasketBall_View.h"
 #include "game/booths/RZ_Bucket_Ball_View.h"
 #include "game/booths/RZ_Car_Racing_View.h"
 #include "game/booths/RZ_Toy_View_Physics.h"
@@ -21,4 +23,6 @@ void addBoothScenes() {
     addSceneClass("BallThrowToy_View", &BallThrowToy_View::createScene, SceneOpening::Replaced);
     addSceneClass("RZ_Bucket_Ball_View", &RZ_Bucket_Ball_View::createScene, SceneOpening::Replaced);
     addSceneClass("RZ_Car_Racing_View", &RZ_Car_Racing_View::createScene, SceneOpening::Replaced);
+    addSceneClass("HummerHit_View", &HummerHit_View::createScene, SceneOpening::Replaced);
+    addSceneClass("RZ_BasketBall_View", &RZ_BasketBall_View::createScene, SceneOpening::Replaced);
 }

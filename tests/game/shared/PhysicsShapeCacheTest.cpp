@@ -285,6 +285,7 @@ TEST_F(PhysicsShapeCacheTest, TheBoothShapeFilesHoldTheBodiesTheBoothsNeed) {
                               "RZ_TV_Crain_stick_left",    "RZ_TV_Crain_stick_right",
                               "RZ_TV_window_box"}},
         {"QV_DV_Physics.plist", {"QV_DV_Door_Img.png", "QV_DV_difficulty_img.png", "QV_DV_Duck_img.png"}},
+        {"RZ_Basketball_view.plist", {"RZ_BB_basket_FrontRing", "RZ_BB_WalkLeft", "RZ_BB_WalkRight"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -213,6 +213,10 @@ uint64_t BoothTest::payAtCoinBox(const eng::Node* coinBox) {
     driver.tapNode(coinBox);
     // The push and its fade, then the two seconds before the plate coins show.
     driver.seconds(3.2);
+    return insertCoins();
+}
+
+uint64_t BoothTest::insertCoins() {
     CoinPut_View* view = topLayer<CoinPut_View>();
     if (!view) return 0;
     const eng::Vec2 slot = eng::TestDriver::worldCentre(view->getSlotTarget());

@@ -203,6 +203,9 @@ class BoothTest : public GameTest {
     // Taps the coin box and steps until the insert-coin scene has popped back to the booth; the frame of the
     // pop (0 when it never came).
     uint64_t payAtCoinBox(const eng::Node* coinBox);
+    // With the insert-coin scene on top and its plate coins showing, drags the five coins into its slot and
+    // steps until it has popped back to the booth; the frame of the pop (0 when it never came).
+    uint64_t insertCoins();
     // Steps until frame `frame` has run (nothing when it has already).
     void toFrame(uint64_t frame);
 
