@@ -52,7 +52,7 @@ class TouchListener : public Ref {
 };
 
 // Binds a one-by-one listener, at `node`'s scene-graph priority, to three of its member handlers; returns it
-// so a caller can add onCancelled. The listener goes with the node.
+// so a caller can set more. A touch the system cancels reaches none of them. The listener goes with the node.
 template <class T>
 TouchListener* listenTouches(T* node, bool (T::*began)(Touch*), void (T::*moved)(Touch*),
                              void (T::*ended)(Touch*), bool swallow = false) {
@@ -62,6 +62,16 @@ TouchListener* listenTouches(T* node, bool (T::*began)(Touch*), void (T::*moved)
     listener->onMoved = [node, moved](Touch* t) { (node->*moved)(t); };
     listener->onEnded = [node, ended](Touch* t) { (node->*ended)(t); };
     node->addTouchListener(listener);
+    return listener;
+}
+
+// The same with a fourth handler for a touch the system cancels (and one that ends while input is off).
+// Screens that carry something pass their end handler, so a cancelled touch ends a drag as a lift does.
+template <class T>
+TouchListener* listenTouches(T* node, bool (T::*began)(Touch*), void (T::*moved)(Touch*),
+                             void (T::*ended)(Touch*), void (T::*cancelled)(Touch*), bool swallow = false) {
+    TouchListener* listener = listenTouches(node, began, moved, ended, swallow);
+    listener->onCancelled = [node, cancelled](Touch* t) { (node->*cancelled)(t); };
     return listener;
 }
 

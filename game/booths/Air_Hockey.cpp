@@ -143,10 +143,9 @@ bool Air_Hockey::init() {
 
     scheduleUpdate();
     _round.armBackKey();
-    TouchListener* touches = eng::listenTouches(this, &Air_Hockey::onTouchBegan, &Air_Hockey::onTouchMoved,
-                                                &Air_Hockey::onTouchEnded);
     // A touch the system takes away lets the mallet go as a lifted finger does.
-    touches->onCancelled = [this](Touch* t) { onTouchEnded(t); };
+    eng::listenTouches(this, &Air_Hockey::onTouchBegan, &Air_Hockey::onTouchMoved, &Air_Hockey::onTouchEnded,
+                       &Air_Hockey::onTouchEnded);
     _round.finishBuild();
     return true;
 }

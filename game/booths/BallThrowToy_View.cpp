@@ -146,11 +146,9 @@ bool BallThrowToy_View::init() {
 
     _round.armBackKey();
     setAnchorPoint({0.5f, 1.0f});
-    TouchListener* touches =
-        eng::listenTouches(this, &BallThrowToy_View::onTouchesBegan, &BallThrowToy_View::onTouchesMoved,
-                           &BallThrowToy_View::onTouchesEnded);
     // A touch the system takes away lets the held ball go as a lifted finger does.
-    touches->onCancelled = [this](Touch* t) { onTouchesEnded(t); };
+    eng::listenTouches(this, &BallThrowToy_View::onTouchesBegan, &BallThrowToy_View::onTouchesMoved,
+                       &BallThrowToy_View::onTouchesEnded, &BallThrowToy_View::onTouchesEnded);
     _round.finishBuild();
     return true;
 }

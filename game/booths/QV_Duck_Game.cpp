@@ -203,10 +203,9 @@ bool QV_Duck_Game::init() {
     _round.buildCelebration();
     _round.armBackKey();
 
-    TouchListener* touches = eng::listenTouches(this, &QV_Duck_Game::onTouchBegan,
-                                                &QV_Duck_Game::onTouchMoved, &QV_Duck_Game::onTouchEnded);
     // A touch the system takes away ends the spray as a lifted finger does.
-    touches->onCancelled = [this](Touch* t) { onTouchEnded(t); };
+    eng::listenTouches(this, &QV_Duck_Game::onTouchBegan, &QV_Duck_Game::onTouchMoved,
+                       &QV_Duck_Game::onTouchEnded, &QV_Duck_Game::onTouchEnded);
 
     _round.startPayHint();
     _round.buildCountdown();

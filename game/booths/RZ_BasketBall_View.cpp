@@ -236,12 +236,10 @@ bool RZ_BasketBall_View::init() {
     schedule(&RZ_BasketBall_View::Random_Generate_TimerClock, kClockTick);
     _round.finishBuild();
 
-    TouchListener* touches =
-        eng::listenTouches(this, &RZ_BasketBall_View::onTouchBegan, &RZ_BasketBall_View::onTouchMoved,
-                           &RZ_BasketBall_View::onTouchEnded);
     // A touch the system takes away throws the held ball as a lifted finger does; otherwise its anchor and
     // joint would stay and no ball could be picked again.
-    touches->onCancelled = [this](Touch* t) { onTouchEnded(t); };
+    eng::listenTouches(this, &RZ_BasketBall_View::onTouchBegan, &RZ_BasketBall_View::onTouchMoved,
+                       &RZ_BasketBall_View::onTouchEnded, &RZ_BasketBall_View::onTouchEnded);
     _round.armInputOn();
     return true;
 }

@@ -188,11 +188,9 @@ bool RZ_Bucket_Ball_View::init() {
     _edgeBody = addWindowFrame(this);
     _round.finishBuild();
 
-    TouchListener* touches =
-        eng::listenTouches(this, &RZ_Bucket_Ball_View::onTouchBegan, &RZ_Bucket_Ball_View::onTouchMoved,
-                           &RZ_Bucket_Ball_View::onTouchEnded);
     // A touch the system takes away ends the slingshot's drag as a lifted finger does.
-    touches->onCancelled = [this](Touch* t) { onTouchEnded(t); };
+    eng::listenTouches(this, &RZ_Bucket_Ball_View::onTouchBegan, &RZ_Bucket_Ball_View::onTouchMoved,
+                       &RZ_Bucket_Ball_View::onTouchEnded, &RZ_Bucket_Ball_View::onTouchEnded);
     _round.armInputOn();
     return true;
 }

@@ -198,12 +198,10 @@ bool RZ_Toy_View_Physics::init() {
     _edgeBody = addWindowFrame(this);
     _round.finishBuild();
 
-    TouchListener* touches =
-        eng::listenTouches(this, &RZ_Toy_View_Physics::onTouchBegan, &RZ_Toy_View_Physics::onTouchMoved,
-                           &RZ_Toy_View_Physics::onTouchEnded);
     // A touch the system takes away (or one let go while input is locked) lets the handle go as a lifted
     // finger does.
-    touches->onCancelled = [this](Touch* t) { onTouchEnded(t); };
+    eng::listenTouches(this, &RZ_Toy_View_Physics::onTouchBegan, &RZ_Toy_View_Physics::onTouchMoved,
+                       &RZ_Toy_View_Physics::onTouchEnded, &RZ_Toy_View_Physics::onTouchEnded);
     _round.armInputOn();
     return true;
 }

@@ -56,10 +56,8 @@ void CookingStepFrame::finishFrame() {
     setAnchorPoint({0.5f, 1.0f});
     viewGetScale(this);
     Zorbix::removeZorbixRewardListener();
-    eng::TouchListener* listener =
-        eng::listenTouches(this, &CookingStepFrame::onTouchBegan, &CookingStepFrame::onTouchMoved,
-                           &CookingStepFrame::onTouchEnded);
-    listener->onCancelled = [this](eng::Touch* touch) { onTouchCancelled(touch); };
+    eng::listenTouches(this, &CookingStepFrame::onTouchBegan, &CookingStepFrame::onTouchMoved,
+                       &CookingStepFrame::onTouchEnded, &CookingStepFrame::onTouchCancelled);
 }
 
 eng::Sprite* CookingStepFrame::addBackground(const std::string& picture) {

@@ -210,10 +210,8 @@ bool FoodTruck_MainView::init() {
     setAnchorPoint({0.5f, 1.0f});
     viewGetScale(this);
     Zorbix::removeZorbixRewardListener();
-    eng::TouchListener* listener =
-        eng::listenTouches(this, &FoodTruck_MainView::onTouchesBegan, &FoodTruck_MainView::onTouchesMoved,
-                           &FoodTruck_MainView::onTouchesEnded);
-    listener->onCancelled = [this](eng::Touch* touch) { onTouchesCancelled(touch); };
+    eng::listenTouches(this, &FoodTruck_MainView::onTouchesBegan, &FoodTruck_MainView::onTouchesMoved,
+                       &FoodTruck_MainView::onTouchesEnded, &FoodTruck_MainView::onTouchesCancelled);
     return true;
 }
 

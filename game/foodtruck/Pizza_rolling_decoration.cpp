@@ -219,10 +219,9 @@ bool Pizza_rolling_decoration::init() {
     // key, the reward listener and the touches are its own.
     scheduleOnce(&ScreenBase::KeyBackOn, kBackKeyDelay);
     Zorbix::removeZorbixRewardListener();
-    eng::TouchListener* listener =
-        eng::listenTouches(static_cast<CookingStepFrame*>(this), &CookingStepFrame::onTouchBegan,
-                           &CookingStepFrame::onTouchMoved, &CookingStepFrame::onTouchEnded);
-    listener->onCancelled = [this](eng::Touch* touch) { onTouchCancelled(touch); };
+    eng::listenTouches(static_cast<CookingStepFrame*>(this), &CookingStepFrame::onTouchBegan,
+                       &CookingStepFrame::onTouchMoved, &CookingStepFrame::onTouchEnded,
+                       &CookingStepFrame::onTouchCancelled);
     return true;
 }
 

@@ -107,10 +107,9 @@ bool CoinPut_View::init() {
     viewGetScale(this);
     Zorbix::removeZorbixRewardListener();
 
-    TouchListener* listener = eng::listenTouches(
-        this, &CoinPut_View::onTouchesBegan, &CoinPut_View::onTouchesMoved, &CoinPut_View::onTouchesEnded);
     // A cancelled drag ends like a release: the coin goes home.
-    listener->onCancelled = [this](Touch* t) { onTouchesEnded(t); };
+    eng::listenTouches(this, &CoinPut_View::onTouchesBegan, &CoinPut_View::onTouchesMoved,
+                       &CoinPut_View::onTouchesEnded, &CoinPut_View::onTouchesEnded);
     return true;
 }
 

@@ -141,11 +141,9 @@ bool CottonCandy_View::init() {
     setAnchorPoint(Vec2(0.5f, 1.0f));
     viewGetScale(this);
     Zorbix::removeZorbixRewardListener();
-    TouchListener* listener =
-        eng::listenTouches(this, &CottonCandy_View::onTouchBegan, &CottonCandy_View::onTouchMoved,
-                           &CottonCandy_View::onTouchEnded);
     // A touch the system takes away puts back what it carried, as a release does.
-    listener->onCancelled = [this](Touch* t) { onTouchEnded(t); };
+    eng::listenTouches(this, &CottonCandy_View::onTouchBegan, &CottonCandy_View::onTouchMoved,
+                       &CottonCandy_View::onTouchEnded, &CottonCandy_View::onTouchEnded);
     return true;
 }
 

@@ -163,11 +163,9 @@ bool Juice_FruitCutting::init() {
 
     scheduleOnce(&ScreenBase::KeyBackOn, kBackKeySeconds);
     setAnchorPoint(Vec2(0.5f, 1.0f));
-    TouchListener* listener =
-        eng::listenTouches(this, &Juice_FruitCutting::onTouchBegan, &Juice_FruitCutting::onTouchMoved,
-                           &Juice_FruitCutting::onTouchEnded);
     // A cancelled touch lets go of the knife or the pieces exactly as a lift does.
-    listener->onCancelled = [this](Touch* touch) { onTouchEnded(touch); };
+    eng::listenTouches(this, &Juice_FruitCutting::onTouchBegan, &Juice_FruitCutting::onTouchMoved,
+                       &Juice_FruitCutting::onTouchEnded, &Juice_FruitCutting::onTouchEnded);
     if (isIphon5) setScaleX(0.8f);
     viewGetScale(this);
     Zorbix::removeZorbixRewardListener();

@@ -137,10 +137,9 @@ bool PopcornView::init() {
     viewGetScale(this);
     Zorbix::removeZorbixRewardListener();
 
-    TouchListener* listener = eng::listenTouches(this, &PopcornView::onTouchBegan, &PopcornView::onTouchMoved,
-                                                 &PopcornView::onTouchEnded);
     // A touch the system takes away puts back what it dragged, as a release does.
-    listener->onCancelled = [this](Touch* t) { onTouchEnded(t); };
+    eng::listenTouches(this, &PopcornView::onTouchBegan, &PopcornView::onTouchMoved,
+                       &PopcornView::onTouchEnded, &PopcornView::onTouchEnded);
     scheduleOnce(&PopcornView::Touch_Enable, 2.0f);
     return true;
 }

@@ -219,11 +219,9 @@ bool QV_IceCream_Cone_Serve::init() {
                                 CallFunc::create([this] { Customer_enter(2); })}));
     scheduleOnce(&ScreenBase::KeyBackOn, kBackKeySeconds);
 
-    TouchListener* listener =
-        eng::listenTouches(this, &QV_IceCream_Cone_Serve::onTouchBegan, &QV_IceCream_Cone_Serve::onTouchMoved,
-                           &QV_IceCream_Cone_Serve::onTouchEnded);
     // A cancelled touch ends a drag exactly as a lift does.
-    listener->onCancelled = [this](Touch* touch) { onTouchEnded(touch); };
+    eng::listenTouches(this, &QV_IceCream_Cone_Serve::onTouchBegan, &QV_IceCream_Cone_Serve::onTouchMoved,
+                       &QV_IceCream_Cone_Serve::onTouchEnded, &QV_IceCream_Cone_Serve::onTouchEnded);
     Touch_Disable();
 
     entry_tool_first_time();

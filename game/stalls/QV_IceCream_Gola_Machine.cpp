@@ -117,10 +117,8 @@ bool QV_IceCream_Gola_Machine::init() {
 
     scheduleOnce(&ScreenBase::KeyBackOn, 2.0f);
     schedule(&ScreenBase::viewScale, 0.0f);
-    eng::TouchListener* listener =
-        eng::listenTouches(this, &QV_IceCream_Gola_Machine::onTouchBegan,
-                           &QV_IceCream_Gola_Machine::onTouchMoved, &QV_IceCream_Gola_Machine::onTouchEnded);
-    listener->onCancelled = [this](eng::Touch* t) { onTouchCancelled(t); };
+    eng::listenTouches(this, &QV_IceCream_Gola_Machine::onTouchBegan, &QV_IceCream_Gola_Machine::onTouchMoved,
+                       &QV_IceCream_Gola_Machine::onTouchEnded, &QV_IceCream_Gola_Machine::onTouchCancelled);
     finishMachineBuild(this);
     return true;
 }

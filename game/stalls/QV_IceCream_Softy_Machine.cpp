@@ -175,10 +175,9 @@ bool QV_IceCream_Softy_Machine::init() {
     _filledSwirl->setOpacity(0);
     _done = createMachineDoneButton(this);
 
-    eng::TouchListener* listener = eng::listenTouches(this, &QV_IceCream_Softy_Machine::onTouchBegan,
-                                                      &QV_IceCream_Softy_Machine::onTouchMoved,
-                                                      &QV_IceCream_Softy_Machine::onTouchEnded);
-    listener->onCancelled = [this](eng::Touch* t) { onTouchCancelled(t); };
+    eng::listenTouches(this, &QV_IceCream_Softy_Machine::onTouchBegan,
+                       &QV_IceCream_Softy_Machine::onTouchMoved, &QV_IceCream_Softy_Machine::onTouchEnded,
+                       &QV_IceCream_Softy_Machine::onTouchCancelled);
 
     tool_entry(getTool(kPowderScoop), getToolHome(kPowderScoop), 1.0f);
     scheduleOnce(&ScreenBase::KeyBackOn, 2.0f);

@@ -375,10 +375,9 @@ bool QV_Juice_View::init() {
     pourZone->setVisible(false);
 
     scheduleOnce(&ScreenBase::KeyBackOn, kBackKeySeconds);
-    TouchListener* listener = eng::listenTouches(this, &QV_Juice_View::onTouchBegan,
-                                                 &QV_Juice_View::onTouchMoved, &QV_Juice_View::onTouchEnded);
     // A cancelled touch ends a drag exactly as a lift does.
-    listener->onCancelled = [this](Touch* touch) { onTouchEnded(touch); };
+    eng::listenTouches(this, &QV_Juice_View::onTouchBegan, &QV_Juice_View::onTouchMoved,
+                       &QV_Juice_View::onTouchEnded, &QV_Juice_View::onTouchEnded);
     if (isIphon5) setScaleX(0.8f);
 
     Customer_enter();
