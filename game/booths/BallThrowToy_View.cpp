@@ -1,5 +1,7 @@
 #include "game/booths/BallThrowToy_View.h"
 
+#include <algorithm>
+
 #include "engine/base/random.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
@@ -480,12 +482,17 @@ void BallThrowToy_View::PowerCall(int rail) {
                                            playEffectOnce("MatukiBlast.mp3");
                                            coins->runAction(MoveTo::create(1.0f, kPowerCoinsTo));
                                        })}));
+    // A second power toy inside the delay re-arms the one timer, so it counts what it owes and pays
+    // them all when it runs instead of dropping the earlier five.
+    ++_powerPaysDue;
     scheduleOnce(&BallThrowToy_View::getCoinPigi, kPowerDelay);
 }
 
 void BallThrowToy_View::getCoinPigi() {
     const int before = TotalCoin;
-    TotalCoin = addSaturated(TotalCoin, kPowerCoins);
+    const int due = std::max(_powerPaysDue, 1);
+    _powerPaysDue = 0;
+    for (int i = 0; i < due; ++i) TotalCoin = addSaturated(TotalCoin, kPowerCoins);
     showBalance();
     storeInteger("TotalCoin", TotalCoin);
     countCoins(TotalCoin - before, "ball throw power toy");

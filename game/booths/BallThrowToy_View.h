@@ -155,6 +155,8 @@ class BallThrowToy_View : public ScreenBase {
     int _upperWrapCount = 0;
     int _lowerWrapCount = 0;
     int _hitToyIndex = 0;
+    // Power toys hit since the five-coin timer last ran.
+    int _powerPaysDue = 0;
     int _heldBall = 1;
     bool _ballHeld = false;
     float _lastMoveLength = 0.0f;

@@ -313,6 +313,31 @@ TEST_F(BallThrowTest, AHitPaysOneAtOnceAndAPowerToyFiveMoreLaterWithoutACoinIcon
     driver.touchUp(0, TestDriver::worldCentre(game->getRackBall(2)));
 }
 
+TEST_F(BallThrowTest, TwoPowerToysInsideTheDelayPayFiveEach) {
+    play();
+    const int balance = storedBalance();
+    pick(1);
+    Sprite* lower = game->getLowerToy(13);
+    ASSERT_EQ(lower->getName(), BallThrowToy_View::kPowerDown);
+    toyOnBall(lower, true);
+    driver.frames(1);
+    driver.touchUp(0, TestDriver::worldCentre(game->getRackBall(1)));
+    driver.seconds(0.5);
+    pick(2);
+    Sprite* upper = game->getUpperToy(13);
+    ASSERT_EQ(upper->getName(), BallThrowToy_View::kPowerUp);
+    toyOnBall(upper, false);
+    driver.frames(1);
+    const uint64_t second = frameNow();
+    driver.touchUp(0, TestDriver::worldCentre(game->getRackBall(2)));
+    EXPECT_EQ(storedBalance(), balance + 2) << "1 at once for each";
+    toFrame(second + 78);
+    EXPECT_EQ(storedBalance(), balance + 12) << "neither power toy's five is lost";
+    EXPECT_EQ(CoinObj_BallThrow->getBalanceLabel()->getString(), std::to_string(balance + 12));
+    driver.seconds(2.0);
+    EXPECT_EQ(storedBalance(), balance + 12) << "and none is paid twice";
+}
+
 TEST_F(BallThrowTest, APaymentGivesTwentyFiveBallsThenTheBoxTakesTheNextOne) {
     const uint64_t press = play();
     for (int rack = 1; rack <= BallThrowToy_View::kRacksPerPayment; ++rack) {
