@@ -371,7 +371,10 @@ void Pizza_Bread_Macking::honeyDip() {
         }),
         eng::MoveBy::create(kHoneyDipTime, -kHoneyDip),
         eng::RotateTo::create(0.0f, 0),
-        eng::CallFunc::create([this] { _spoon->setLocalZOrder(kDraggedZ); }),
+        // Back on top only if the finger still holds it: a lift during the dip sent it home at rest.
+        eng::CallFunc::create([this] {
+            if (_spoonDrag) _spoon->setLocalZOrder(kDraggedZ);
+        }),
     }));
     lockInput(kHoneyDipLock);
 }

@@ -223,6 +223,16 @@ TEST_F(DoughTest, CancelledDragsPutTheJugTheSpoonAndTheBlenderBack) {
     move(target() + Vec2(70, 0));
     up(target() + Vec2(70, 0));
     seconds(3.2);
+    // A finger lifted during the honey dip: the loaded spoon goes home and stays at rest below the tools.
+    down(placeOf(dough->getSpoon()));
+    move(dough->getHoneyBottle()->getPosition() + Vec2(70, 0));
+    ASSERT_EQ(dough->getHoneyBottle()->getOpacity(), 254);
+    up(dough->getHoneyBottle()->getPosition() + Vec2(70, 0));
+    seconds(Dough::kHoneyDipLock + 0.05);
+    EXPECT_FALSE(dough->isDraggingSpoon());
+    EXPECT_TRUE(dough->getSpoonHoney()->isVisible());
+    EXPECT_EQ(dough->getSpoon()->getPosition(), Vec2(Dough::kSpoonX, Dough::kSpoonY));
+    EXPECT_EQ(dough->getSpoon()->getLocalZOrder(), 1) << "the dip's end does not lift a spoon nobody holds";
     honeyIn();
     seconds(3.8);
     down(placeOf(dough->getBlender()));
