@@ -914,6 +914,8 @@ bool QV_Juice_View::takeGlass(const Vec2& scenePoint) {
         playTapSound();
         dragging = true;
         dragKind = kDragGlass;
+        // An empty glass let go a moment ago may still glide back to its stand, which ends by hiding it.
+        glass->stopAllActions();
         glass->setPosition(scenePoint);
         glass->setName("JUICE");
         pickupPoint = stand->getPosition();
