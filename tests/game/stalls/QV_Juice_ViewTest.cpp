@@ -415,6 +415,28 @@ TEST_F(JuiceStallTest, AUsedUpRowShowsItsCoinButtonAtTheNextOpeningAndRefillsFor
     EXPECT_EQ(countedCoins(), 0);
 }
 
+// The coin button pushes the insert-coin scene one frame after the touch: a second finger landing on it in
+// that frame started a second refill, whose insert-coin scene followed the first and took 5 coins more.
+TEST_F(JuiceStallTest, TwoFingersOnACoinButtonPayForOneRefill) {
+    openReady(20);
+    for (int slot = 1; slot <= 3; ++slot) {
+        fetch(1, slot);
+        plateFruitToBin();
+    }
+    slideToFridge();
+    openTheFridge();
+    ASSERT_TRUE(stall->coinButtons[1]->isVisible());
+    const Vec2 coin = centre(stall->coinButtons[1]);
+    driver.touchDown(0, coin);
+    driver.touchDown(1, coin);
+    driver.touchUp(0, coin);
+    driver.touchUp(1, coin);
+    seconds(3.0);
+    EXPECT_EQ(stackDepth(), 2u) << "one insert-coin scene";
+    EXPECT_EQ(storedBalance(), 15);
+    EXPECT_FALSE(stall->coinButtons[1]->isVisible());
+}
+
 TEST_F(JuiceStallTest, TheFruitOnTheBoardIsCutInItsOwnSceneAndFillsTheBowlAfterThePop) {
     openReady();
     const int fruit = stall->orderedFruit;
