@@ -566,6 +566,11 @@ void CottonCandy_View::serve(int place) {
         _restoreCount = 0;
         CheckStick();
     }
+    // The dustbin locks the machine until a candy goes in; with every slot served empty there is nothing
+    // left to bin, so it goes now or the stall could never make a candy again.
+    bool candyWaits = false;
+    for (const Stick& st : _sticks) candyWaits = candyWaits || st.served->isVisible();
+    if (_dustbinOut && !candyWaits) ResetDustbin();
 }
 
 void CottonCandy_View::refuse() {

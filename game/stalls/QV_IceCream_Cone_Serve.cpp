@@ -301,8 +301,12 @@ void QV_IceCream_Cone_Serve::check_match_with_popup() {
     const auto& order = orderLayers[size_t(servedSlot)];
     for (int k = 1; k <= 2; ++k) ENG_LOGD(kTag, "%s", itemLayers[size_t(k)]->getName().c_str());
     for (int k = 1; k <= 2; ++k) ENG_LOGD(kTag, "%s", order[size_t(k)]->getName().c_str());
+    // Only a layer on show counts: a hidden scoop layer keeps the name of the last scoop put on, so a bare
+    // cone would otherwise pass for the whole order.
     for (int k = 1; k <= 2; ++k)
-        if (itemLayers[size_t(k)]->getName() == order[size_t(k)]->getName()) ++matchCount;
+        if (itemLayers[size_t(k)]->isVisible() &&
+            itemLayers[size_t(k)]->getName() == order[size_t(k)]->getName())
+            ++matchCount;
     ENG_LOGD(kTag, "counter=====%d", matchCount);
 
     if (matchCount == 2) {

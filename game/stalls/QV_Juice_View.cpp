@@ -72,6 +72,9 @@ constexpr float kSpeechHeightShare = 1.37f;
 // Sounds.
 const char* const kPutSound = "put sound.mp3";
 
+// The tag of a coin button's refill (push, wait, refill).
+constexpr int kRefillActionTag = 7001;
+
 // Pictures of the glass and the juice by fruit.
 std::string juicePicture(int fruit) {
     return formatText("QV_JV_Glass_inside_part_%d.png", fruit);
@@ -914,6 +917,8 @@ bool QV_Juice_View::takeGlass(const Vec2& scenePoint) {
         playTapSound();
         dragging = true;
         dragKind = kDragGlass;
+        // An empty glass let go a moment ago may still glide back to its stand, which ends by hiding it.
+        glass->stopAllActions();
         glass->setPosition(scenePoint);
         glass->setName("JUICE");
         pickupPoint = stand->getPosition();
@@ -953,12 +958,16 @@ bool QV_Juice_View::pickFridgeFruit(int row, const Vec2& stallPoint, const Vec2&
 bool QV_Juice_View::tapCoinButton(int row, const Vec2& stallPoint) {
     Sprite* coin = coinButtons[size_t(row)];
     if (!coin->isVisible() || !boxHolds(coin, stallPoint)) return false;
+    // The push comes a frame after the touch: a second finger on the button meanwhile pays nothing more.
+    if (coin->getActionByTag(kRefillActionTag)) return true;
     playTapSound();
     refillRow = row;
     // No balance test here: the insert-coin scene takes 5 coins only when the wallet holds them.
-    coin->runAction(Sequence::create(
+    Action* refill = Sequence::create(
         {CallFunc::create([] { Director::get().pushScene(CoinPut_View::createScene(), 1.0f); }),
-         DelayTime::create(kRefillSeconds), CallFunc::create([this] { refillTappedRow(); })}));
+         DelayTime::create(kRefillSeconds), CallFunc::create([this] { refillTappedRow(); })});
+    refill->setTag(kRefillActionTag);
+    coin->runAction(refill);
     return true;
 }
 

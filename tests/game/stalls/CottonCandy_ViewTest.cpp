@@ -289,6 +289,33 @@ TEST_F(CottonCandyTest, WrongOffersFillTheSlotsThenTheDustbinTakesACandyForFree)
     EXPECT_TRUE(stall->getServedStick(2)->isVisible()) << "the next candy takes the freed slot";
 }
 
+TEST_F(CottonCandyTest, ServingEveryWaitingCandyWhileTheDustbinIsOutReadiesTheMachineAgain) {
+    // The girl asks for the same candy four times; three of them wait in the slots after wrong offers to the
+    // empty second place, the third of which brings the dustbin.
+    open({{1, 1}, {1, 1}, {1, 1}, {1, 1}});
+    setBalance(0);
+    for (int n = 1; n <= 3; ++n) {
+        makeCandy(1, 1, n);
+        offer(n, 2);
+    }
+    ASSERT_TRUE(stall->isDustbinOut());
+    frames(kSecond + 20);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        offer(n, 1);
+        EXPECT_EQ(storedBalance(), 10 * n);
+        frames(2 * kSecond + 1);
+    }
+    // Nothing is left to bin: the dustbin goes and the machine opens the shape popup again.
+    frames(5 * kSecond);
+    EXPECT_FALSE(stall->isDustbinOut());
+    EXPECT_EQ(stall->getDustbinFront()->getPosition(), CottonCandy_View::kDustbinParked);
+    ASSERT_EQ(stall->getMachine()->getOpacity(), 255);
+    driver.tapNode(stall->getMachine());
+    frames(40);
+    EXPECT_EQ(stall->getShapePopup()->getPosition(), Vec2(0, 0)) << "a new candy can be made";
+}
+
 TEST_F(CottonCandyTest, TwoCandiesBinnedInQuickSuccessionBothFreeTheirSlots) {
     open({{4, 4}});
     for (int n = 1; n <= 3; ++n) {

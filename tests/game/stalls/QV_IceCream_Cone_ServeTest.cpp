@@ -274,6 +274,31 @@ TEST_F(ConeStallTest, AWrongItemIsRefusedEveryTimeAndTheCustomerKeepsTheOrder) {
     }
 }
 
+// A binned ice cream leaves its scoop's name on the hidden scoop layer: a bare cone of the ordered kind
+// served next was taken for the whole order.
+TEST_F(ConeStallTest, ABareConeIsRefusedEvenWhenTheHiddenScoopStillHasTheOrderedName) {
+    open(12);
+    build(orderedCone(1), orderedBox(1));
+    driver.drag(kItemHome, Vec2(54, 490), 0.2);
+    seconds(1.2);
+    ASSERT_EQ(stall->coneMachine->getTag(), Stall::kUnlocked) << "binned";
+    chooseCone(orderedCone(1));
+    coneToStand();
+    ASSERT_TRUE(stall->itemLayers[1]->isVisible());
+    ASSERT_FALSE(stall->itemLayers[2]->isVisible()) << "no scoop on the cone";
+    ASSERT_EQ(stall->itemLayers[2]->getName(), stall->orderLayers[1][2]->getName());
+    clearRecords();
+    serveTo(1);
+    EXPECT_EQ(storedBalance(), 12);
+    EXPECT_EQ(tryAgainVoices(), 1);
+    EXPECT_TRUE(stall->itemReady);
+    EXPECT_EQ(stall->itemLayers[1]->getPosition(), kItemHome);
+    // With the scoop on, the same cone pays.
+    scoopFrom(orderedBox(1));
+    serveTo(1);
+    EXPECT_EQ(storedBalance(), 17);
+}
+
 TEST_F(ConeStallTest, ACustomerEnteringMidBuildHidesTheItemButLeavesItsNamesAndTheTools) {
     open();
     standToCounter();

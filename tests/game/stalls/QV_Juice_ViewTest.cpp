@@ -415,6 +415,28 @@ TEST_F(JuiceStallTest, AUsedUpRowShowsItsCoinButtonAtTheNextOpeningAndRefillsFor
     EXPECT_EQ(countedCoins(), 0);
 }
 
+// The coin button pushes the insert-coin scene one frame after the touch: a second finger landing on it in
+// that frame started a second refill, whose insert-coin scene followed the first and took 5 coins more.
+TEST_F(JuiceStallTest, TwoFingersOnACoinButtonPayForOneRefill) {
+    openReady(20);
+    for (int slot = 1; slot <= 3; ++slot) {
+        fetch(1, slot);
+        plateFruitToBin();
+    }
+    slideToFridge();
+    openTheFridge();
+    ASSERT_TRUE(stall->coinButtons[1]->isVisible());
+    const Vec2 coin = centre(stall->coinButtons[1]);
+    driver.touchDown(0, coin);
+    driver.touchDown(1, coin);
+    driver.touchUp(0, coin);
+    driver.touchUp(1, coin);
+    seconds(3.0);
+    EXPECT_EQ(stackDepth(), 2u) << "one insert-coin scene";
+    EXPECT_EQ(storedBalance(), 15);
+    EXPECT_FALSE(stall->coinButtons[1]->isVisible());
+}
+
 TEST_F(JuiceStallTest, TheFruitOnTheBoardIsCutInItsOwnSceneAndFillsTheBowlAfterThePop) {
     openReady();
     const int fruit = stall->orderedFruit;
@@ -695,6 +717,32 @@ TEST_F(JuiceStallTest, ACancelledDragEndsAsALiftDoes) {
     driver.touchCancel(0);
     EXPECT_EQ(stall->milkBottle->getTag(), Stall::kIdle);
     EXPECT_GT(stall->milkBottle->getNumberOfRunningActions(), 0u) << "pouring";
+}
+
+// An empty glass let go away from the spout glides back to its stand and hides; taken again before it got
+// there, it was hidden under the finger and stayed hidden under the spout for the whole making line.
+TEST_F(JuiceStallTest, AGlassTakenAgainWhileItGlidesBackStaysInSight) {
+    openReady();
+    fetchAndCut(stall->orderedFruit);
+    const Vec2 stand = centre(stall->glassStands[1]);
+    driver.touchDown(0, stand);
+    driver.touchMove(0, Vec2(300, 420));
+    frames(50);
+    driver.touchUp(0, Vec2(300, 420));
+    for (int i = 0; i < 20 && stall->busyGuard->getNumberOfRunningActions() > 0; ++i) frames(1);
+    ASSERT_EQ(stall->busyGuard->getNumberOfRunningActions(), 0u);
+    ASSERT_GT(stall->itemLayers[1]->getNumberOfRunningActions(), 0u) << "still gliding back";
+    driver.touchDown(0, stand);
+    ASSERT_EQ(stall->dragKind, Stall::kDragGlass);
+    driver.touchMove(0, Vec2(400, 300));
+    frames(20);
+    EXPECT_TRUE(stall->itemLayers[1]->isVisible());
+    EXPECT_EQ(stall->itemLayers[1]->getPosition(), Vec2(400, 300 + Stall::kGlassLift));
+    driver.touchMove(0, Vec2(557, 164));
+    driver.touchUp(0, Vec2(557, 164));
+    EXPECT_EQ(stall->itemLayers[1]->getTag(), Stall::kWaiting) << "placed under the spout";
+    frames(20);
+    EXPECT_TRUE(stall->itemLayers[1]->isVisible());
 }
 
 TEST_F(JuiceStallTest, DuringADragASecondFingerPicksNothingButTheArrowsStillAct) {
