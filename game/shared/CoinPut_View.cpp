@@ -180,8 +180,5 @@ void CoinPut_View::onTouchesEnded(Touch* touch) {
 void CoinPut_View::CompleteView(float dt) {
     (void)dt;
     playEffectOnce("Panel Entry.mp3");
-    // The scene beneath was left listening; the wallet's shop button may have switched input off for a
-    // second that this scene does not live to end.
-    Touch_Enable();
     Director::get().popScene();
 }

@@ -37,7 +37,7 @@ class CoinPut_View : public ScreenBase {
     // A coin still held goes home (also when the touch is cancelled).
     virtual void onTouchesEnded(eng::Touch* touch);
 
-    // Plays "Panel Entry.mp3", switches input on (the scene beneath was left listening) and pops the scene.
+    // Plays "Panel Entry.mp3" and pops the scene.
     void CompleteView(float dt = 0.0f);
 
     // Plate coin k and machine coin k (k 1 to 5).
