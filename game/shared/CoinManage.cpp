@@ -94,6 +94,13 @@ void CoinManage::onKeyReleased(KeyCode key) {
     (void)key;
 }
 
+void CoinManage::onExit() {
+    // The scene or popup it lives in may go before the second is over (an insert-coin scene popping, a paid
+    // unlock popup closing): what comes back beneath was listening and would stay deaf to every touch.
+    if (isScheduled(&CoinManage::Touch_Enable)) Touch_Enable();
+    ScreenBase::onExit();
+}
+
 void CoinManage::flyCoin(const Vec2& from, const Vec2& to) {
     _coinParticle->resetSystem();
     _coinParticle->setPosition(from);

@@ -29,6 +29,8 @@ class CoinManage : public ScreenBase {
     bool init() override;
     // The wallet ignores the Back key.
     void onKeyReleased(eng::KeyCode key) override;
+    // A wallet leaving inside the second its shop button switched input off switches it on again.
+    void onExit() override;
     // The shop button (at touch begin); the wallet claims every touch without swallowing it.
     virtual bool onTouchesBegan(eng::Touch* touch);
     virtual void onTouchesMoved(eng::Touch* touch);

@@ -61,6 +61,10 @@ bool Exit_PopUp_Ad_View::init() {
 
     eng::listenTouches(this, &Exit_PopUp_Ad_View::onTouchBegan, &Exit_PopUp_Ad_View::onTouchMoved,
                        &Exit_PopUp_Ad_View::onTouchEnded);
+    // The popup always hears its buttons, whatever lock the game beneath had taken.
+    InputDispatcher& input = Director::get().getInput();
+    _inputWasOn = input.isEnabled();
+    input.setEnabled(true);
     return true;
 }
 
@@ -101,6 +105,8 @@ void Exit_PopUp_Ad_View::No_touchEvent(Ref* sender, TouchEventType type) {
     Audio::get().resumeBackgroundMusic();
     Zorbix::showBannerAdsTop();
     Zorbix::hideRectangleBanner();
+    // Back to the game with its own lock, which its own timer ends.
+    Director::get().getInput().setEnabled(_inputWasOn);
     Director::get().popScene();
 }
 

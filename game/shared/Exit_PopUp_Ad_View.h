@@ -22,7 +22,7 @@ class Exit_PopUp_Ad_View : public ScreenBase {
     // A new popup (automatic release), nullptr when its build fails.
     static Exit_PopUp_Ad_View* create();
     ~Exit_PopUp_Ad_View() override = default;
-    // Banner calls, backdrop, panel, Yes / No / More, the game list and the touch listener.
+    // Banner calls, backdrop, panel, Yes / No / More, the game list and the touch listener; input on.
     bool init() override;
 
     // The layer's own touch handlers only record the touch (design units); the begin claims it.
@@ -60,4 +60,7 @@ class Exit_PopUp_Ad_View : public ScreenBase {
     eng::ImageButton* _more = nullptr;
     LevelListScroll _list;
     eng::Vec2 _lastTouch;
+    // The input switch as the popup found it: a game may have locked input for a moment just before the
+    // popup came, with the timer that ends the lock standing still beneath it. No hands the state back.
+    bool _inputWasOn = true;
 };

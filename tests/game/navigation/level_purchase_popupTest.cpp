@@ -84,6 +84,21 @@ TEST_F(level_purchase_popupTest, APaidGameIsPaidOnceHoweverOftenUnlockIsPressed)
     EXPECT_EQ(storedBalance(), 200);
 }
 
+// The popup's wallet switches input off for a second when its shop button is pressed; a paid popup that
+// closes inside that second must not leave the map beneath deaf to every touch and to the Back key.
+TEST_F(level_purchase_popupTest, TheShopButtonPressedWhileAPaidPopupClosesLeavesInputOn) {
+    open(3, 150);
+    driver.tapNode(popup->getUnlockButton());
+    ASSERT_TRUE(popup->isPaid());
+    frames(30);
+    driver.tapNode(popup->getWallet()->getShopButton());
+    ASSERT_FALSE(eng::Director::get().getInput().isEnabled()) << "the shop's opening second";
+    frames(60);
+    ASSERT_FALSE(popupStands()) << "closed 1.2 s after the payment";
+    seconds(1.0);
+    EXPECT_TRUE(eng::Director::get().getInput().isEnabled());
+}
+
 TEST_F(level_purchase_popupTest, TooFewCoinsOpenTheShopAboveThePopupASecondLater) {
     open(6, 199);
     driver.tapNode(popup->getUnlockButton());

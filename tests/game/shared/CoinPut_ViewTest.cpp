@@ -97,6 +97,27 @@ TEST_F(CoinPutViewTest, InsertsFiveCoinsAndPopsTwoSecondsAfterTheFifth) {
     EXPECT_EQ(CoinObj_CoinPut, nullptr);
 }
 
+// The wallet's shop button switches input off for a second; when the scene pops inside that second, the
+// scene beneath must not come back deaf to every touch and to the Back key.
+TEST_F(CoinPutViewTest, TheShopButtonPressedJustBeforeThePopLeavesTheSceneBeneathListening) {
+    runBooth();
+    setBalance(12);
+    view = pushInsertCoin();
+    driver.seconds(2.1);
+    uint64_t fifth = 0;
+    for (int k = 1; k <= 5; ++k) fifth = dragIntoSlot(k);
+    driver.frames(int64_t(fifth + 90 - frameNow()));
+    driver.tapNode(view->getWallet()->getShopButton());
+    ASSERT_FALSE(Director::get().getInput().isEnabled()) << "the shop's opening second";
+    driver.frames(int64_t(fifth + 121 - frameNow()));
+    ASSERT_EQ(stackDepth(), 1u) << "popped 2.0 s after the fifth coin";
+    driver.seconds(2.0);
+    EXPECT_TRUE(Director::get().getInput().isEnabled());
+    const int before = booth->touches;
+    driver.tap(Vec2(100, 100));
+    EXPECT_EQ(booth->touches, before + 1) << "the booth hears touches again";
+}
+
 TEST_F(CoinPutViewTest, HiddenCoinsCannotBeTakenAfterTheFadeSwitchesInputOn) {
     runBooth();
     view = pushInsertCoin();

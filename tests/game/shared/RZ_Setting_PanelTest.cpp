@@ -6,6 +6,7 @@
 #include "game/app/Globals.h"
 #include "game/shared/Exit_PopUp_Ad_View.h"
 #include "game/shared/RZ_Setting_Panel.h"
+#include "game/shared/ScreenHelpers.h"
 #include "tests/game/support/GameTestEnv.h"
 
 using namespace eng;
@@ -128,6 +129,24 @@ TEST_F(SettingPanelTest, TwoQuickTapsOnTheQuitMenuSpritePushOnePopup) {
     EXPECT_EQ(effectPlays("tap button.mp3"), 1);
     EXPECT_EQ(audioCalls("pauseAllEffects"), 1);
     EXPECT_TRUE(isExitPopupVisible);
+}
+
+// The quit sprite pushes the popup 0.4 s after the tap. A booth that locks input in between (as the fishing
+// hook does on a catch) has its unlocking timer stand still beneath the popup: the popup must still hear its
+// buttons, and No hands the booth back its lock, which the booth's own timer then ends.
+TEST_F(SettingPanelTest, TheQuitPopupHearsItsButtonsWhenTheBoothLockedInputJustBeforeItCame) {
+    boothWithPanel();
+    driver.tapNode(panel->menuSprite);
+    setInputEnabled(false);
+    booth->scheduleOnce([](float) { setInputEnabled(true); }, 0.6f, "catchLock");
+    driver.seconds(0.5);
+    ASSERT_EQ(stackDepth(), 2u) << "pushed 0.4 s after the tap";
+    touchNo();
+    driver.frames(1);
+    ASSERT_EQ(stackDepth(), 1u) << "No was heard";
+    EXPECT_FALSE(Director::get().getInput().isEnabled()) << "the booth's lock is back with it";
+    driver.seconds(0.6);
+    EXPECT_TRUE(Director::get().getInput().isEnabled()) << "and its own timer ends it";
 }
 
 TEST_F(SettingPanelTest, MoreAppsGuardsTheOtherSpritesForOneSecond) {
