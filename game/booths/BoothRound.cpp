@@ -83,6 +83,9 @@ PhysicsBody* addWindowFrame(Node* booth) {
 }
 
 BoothRound::~BoothRound() {
+    // Left in the red phase (the next game, the quit popup's Yes), the booth takes its ticking clock with
+    // it; an id already stopped or ended is ignored.
+    Audio::get().stopEffect(_clockSoundId);
     if (_row.settingsSlot) clearLayerPointer(*_row.settingsSlot, _settings);
     if (_row.walletSlot) clearLayerPointer(*_row.walletSlot, _wallet);
     if (_row.hintSlot) clearLayerPointer(*_row.hintSlot, _hint);

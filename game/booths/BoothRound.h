@@ -230,7 +230,8 @@ class BoothRound {
     static constexpr int kFlyInZ = 20;
 
     BoothRound() = default;
-    // Clears the per-scene pointers of the layers this round built (a newer scene's stay).
+    // Clears the per-scene pointers of the layers this round built (a newer scene's stay) and stops the
+    // looping warning if the booth goes while it still ticks.
     ~BoothRound();
     BoothRound(const BoothRound&) = delete;
     BoothRound& operator=(const BoothRound&) = delete;

@@ -11,6 +11,7 @@
 #include "game/booths/QV_Coin_Earn.h"
 #include "game/booths/QV_Duck_Game.h"
 #include "game/shared/CoinManage.h"
+#include "game/shared/Exit_PopUp_Ad_View.h"
 #include "game/shared/Hand_Indication.h"
 #include "game/shared/RZ_Setting_Panel.h"
 #include "game/shared/ScreenHelpers.h"
@@ -233,6 +234,36 @@ TEST_F(BoothRoundTest, TheWarningStartsOnceAndTheRoundEndsOnTheFrameTheBarReadsZ
     const float after = round().timerBar()->getPercentage();
     driver.frames(10);
     EXPECT_EQ(round().timerBar()->getPercentage(), after) << "the clock stopped";
+}
+
+TEST_F(BoothRoundTest, TheLoopingWarningStopsWhenTheChildLeavesTheBoothInTheRedPhase) {
+    // The two ways out that neither stop every effect nor leave them paused: the next sprite, and the quit
+    // popup's Yes (which resumes what the menu sprite paused).
+    for (bool throughQuitPopup : {false, true}) {
+        SCOPED_TRACE(throughQuitPopup ? "quit popup" : "next sprite");
+        freshProcess();
+        openPusher(12);
+        const uint64_t start = payAndPlay();
+        round().timerBar()->setPercentage(25.5f);
+        toFrame(start + kCountdownEnd + 30);
+        ASSERT_TRUE(round().clockWarned());
+        const unsigned warning = round().clockSoundId();
+        ASSERT_TRUE(Audio::get().isEffectPlaying(warning));
+        if (throughQuitPopup) {
+            driver.tapNode(Setting_Coin_Earn->menuSprite);
+            driver.seconds(1.0);
+            ASSERT_EQ(topSceneName(), "Exit_PopUp_Ad_View");
+            driver.tapNode(top<Exit_PopUp_Ad_View>()->getYesButton());
+            driver.seconds(1.0);
+            ASSERT_EQ(topSceneName(), "LevelScreenScroll");
+        } else {
+            driver.tapNode(Setting_Coin_Earn->nextSprite);
+            driver.seconds(1.0);
+            ASSERT_EQ(topSceneName(), "LoadingScreen_Complete");
+        }
+        EXPECT_EQ(Coin_Earn_View, nullptr) << "the booth has gone";
+        EXPECT_FALSE(Audio::get().isEffectPlaying(warning)) << "no ticking clock outside the booth";
+    }
 }
 
 TEST_F(BoothRoundTest, ASuccessWithinASecondOfTheLastPraiseScoresAndPaysWithoutAVoice) {
