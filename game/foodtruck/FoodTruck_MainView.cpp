@@ -617,6 +617,10 @@ void FoodTruck_MainView::onButtonClickBottle2(eng::Ref* sender, eng::TouchEventT
     if (k < 1 || k > 4) return;
     // From a step's tap until it is counted no step answers: a second tap would count a step uncooked.
     if (_stepUnderWay) return;
+    // While the popup grows or shrinks away no step answers: the finished dish's first step takes touches
+    // again as the popup closes, and a tap then would start it once more unseen and leave the next dish's
+    // first step ticked and dead.
+    if (_stepPopup->getNumberOfRunningActions() > 0) return;
     _lastStepTag = k;
     StepSlot& slot = _steps[size_t(k - 1)];
     if (slot.overlay->isVisible()) return;

@@ -235,7 +235,11 @@ void VagitableCutting_view::buildEndCut() {
     for (int i = 1; i <= 3; ++i) {
         eng::Sprite* cross =
             createSprite(this, formatText("VagitableCutting_V5_Cross%d.png", i), kCrossAt, 1, 1, 1);
-        if (cross) cross->setVisible(false);
+        // Not pickable until the sideways cuts are over: they lie hidden under every stroke of the cutting.
+        if (cross) {
+            cross->setVisible(false);
+            cross->setOpacity(254);
+        }
         _cross[size_t(i - 1)] = cross;
     }
 }

@@ -471,6 +471,38 @@ TEST_F(FoodTruckTest, ATappedStepTakesNoSecondTapUntilItIsCounted) {
     EXPECT_FALSE(hub->getStepOverlay(3)->isVisible()) << "step 3 opens only now, when step 2 is counted";
 }
 
+TEST_F(FoodTruckTest, AStepTappedWhileThePopupShrinksAwayStartsNothing) {
+    const UnbuiltCookingScenes unbuilt;
+    openHub();
+    pickDish(1);
+    seconds(2.0);
+    for (int k = 1; k <= 3; ++k) {
+        tap(hub->getStepButton(k));
+        seconds(3.0);
+    }
+    ASSERT_EQ(FoodTaskCount, 3);
+    while (!hub->getPlate(1)->isVisible()) frames(1);
+    // The dish is done and the popup shrinks for 0.3 s; its first step already takes touches again.
+    ASSERT_GT(hub->getStepPopup()->getScale(), 0.5f);
+    clearRecords();
+    tap(hub->getStepButton(1));
+    EXPECT_FALSE(hub->isStepUnderWay());
+    EXPECT_EQ(effectPlays("tap button.mp3"), 0);
+    seconds(3.5);
+    EXPECT_EQ(FoodTaskCount, 0) << "nothing of the finished dish is counted again";
+
+    // The next dish starts from its first step.
+    pickDish(2);
+    seconds(2.0);
+    EXPECT_TRUE(hub->getStepButton(1)->isTouchEnabled());
+    EXPECT_FALSE(hub->getTick(1)->isVisible());
+    tap(hub->getStepButton(1));
+    EXPECT_TRUE(hub->isStepUnderWay());
+    seconds(3.0);
+    EXPECT_EQ(FoodTaskCount, 1);
+    EXPECT_FALSE(hub->getStepOverlay(2)->isVisible()) << "step 2 opens";
+}
+
 // ---- Serving and binning ----
 
 TEST_F(FoodTruckTest, AServedPlatePaysByDishAndTheNextCustomerOrders2Point2SecondsLater) {

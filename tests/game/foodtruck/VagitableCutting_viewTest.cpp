@@ -281,6 +281,27 @@ TEST_F(VagitableCuttingTest, TheOnionsLongRightwardSwipeMakesBothSidewaysCutsOne
     EXPECT_EQ(cut->getWhole(12)->getPosition(), cut->piecePlace(12));
 }
 
+TEST_F(VagitableCuttingTest, TheOnionsHiddenCrossPiecesAreNotPickedUntilItsCuttingIsOver) {
+    openVegetable(Cutting::kOnion, 3, 1);
+    endCut();
+    clearRecords();
+    // Every downward stroke begins on the onion, where its cross pieces lie hidden.
+    slice();
+    ASSERT_TRUE(cut->isSideways());
+    EXPECT_EQ(effectPlays("tap button.mp3"), 0);
+
+    // A sideways swipe that begins on the onion: the cross piece it brings out stays on the board.
+    const Vec2 from = cut->guideStop(1) - Vec2(110, 0);
+    ASSERT_TRUE(cut->getCross(1)->getBoundingBox().containsPoint(from));
+    down(from);
+    EXPECT_FALSE(cut->isDragging());
+    moveAlong(from, from + Vec2(240, 0), 4);
+    ASSERT_TRUE(cut->getCross(1)->isVisible());
+    move(from + Vec2(260, 0));
+    EXPECT_EQ(cut->getCross(1)->getPosition(), Vec2(513, 300));
+    up(from + Vec2(260, 0));
+}
+
 // ---- Vegetable 6, the drop and a cancelled drag ----
 
 TEST_F(VagitableCuttingTest, Vegetable6LeavesFourSlicesThatDropWhenTheSquareAtTheFingerTouchesThePlate) {
