@@ -139,7 +139,11 @@ void Director::apply(const Request& r) {
 void Director::finishTransition() {
     std::unique_ptr<Transition> t = std::move(_transition);
     for (auto& s : t->outgoing) destroyScene(s.get());
-    if (t->covered) suspendScene(t->covered.get());
+    if (t->covered) {
+        // Fingers still held on the covered scene end there as cancels: its drags are over when it returns.
+        _input.cancelClaimsIn(t->covered.get());
+        suspendScene(t->covered.get());
+    }
     if (t->duration > 0.0) _input.setEnabled(true);
     t->incoming->onEnterTransitionDidFinish();
 }

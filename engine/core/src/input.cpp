@@ -173,4 +173,38 @@ void InputDispatcher::deliverKey(Scene* scene, const Event& e) {
     }
 }
 
+void InputDispatcher::cancelClaimsIn(const Scene* scene) {
+    if (!scene) return;
+    auto inScene = [scene](const Node* n) { return n && n->getScene() == scene; };
+    for (auto& [id, t] : _touches) {
+        std::vector<RefPtr<TouchesListener>> all;
+        auto& receivers = _allAtOnce[id];
+        for (auto it = receivers.begin(); it != receivers.end();) {
+            if (inScene((*it)->getNode())) {
+                all.push_back(*it);
+                it = receivers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::vector<Claim> claims;
+        auto& held = _claims[id];
+        for (auto it = held.begin(); it != held.end();) {
+            if (inScene(it->listener->getNode())) {
+                claims.push_back(*it);
+                it = held.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::vector<Touch*> list{&t};
+        for (auto& l : all)
+            if (live(l->getNode()) && l->onCancelled) l->onCancelled(list);
+        for (Claim& c : claims) {
+            TouchListener* l = c.listener.get();
+            if (l->isEnabled() && live(l->getNode()) && l->onCancelled) l->onCancelled(&t);
+        }
+    }
+}
+
 }  // namespace eng

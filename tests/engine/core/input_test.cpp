@@ -197,3 +197,51 @@ TEST_F(InputTest, AHandlerMayRemoveItsOwnNode) {
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
+
+TEST_F(InputTest, AFingerHeldOnASceneThatGetsCoveredEndsThereAsACancel) {
+    // A's listener claims; a finger is held on A while B, whose listener claims too, is pushed over it.
+    TouchListener* a = listen("a", 0, true, false);
+    a->onCancelled = [this](Touch*) { events.push_back("a.cancelled"); };
+    auto cover = [this] {
+        Scene* next = Scene::create();
+        auto* n = Node::create();
+        next->addChild(n);
+        auto* b = TouchListener::create();
+        b->onBegan = [this](Touch*) {
+            events.push_back("b.began");
+            return true;
+        };
+        b->onEnded = [this](Touch*) { events.push_back("b.ended"); };
+        b->onCancelled = [this](Touch*) { events.push_back("b.cancelled"); };
+        n->addTouchListener(b);
+        return next;
+    };
+
+    for (float fade : {0.5f, 0.0f}) {
+        SCOPED_TRACE(fade);
+        events.clear();
+        input().touchDown(0, {5, 5});
+        frames(1);
+        Director::get().pushScene(cover(), fade);
+        frames(1);
+        if (fade > 0.0f) {
+            EXPECT_EQ(events, (std::vector<std::string>{"a.began"}))
+                << "nothing before the cover is complete";
+        }
+        frames(31);
+        EXPECT_EQ(events, (std::vector<std::string>{"a.began", "a.cancelled"}));
+        // The finger lifts over B: it began on A, so it reaches nobody.
+        input().touchMove(0, {6, 6});
+        input().touchUp(0, {6, 6});
+        frames(1);
+        EXPECT_EQ(events, (std::vector<std::string>{"a.began", "a.cancelled"}));
+        EXPECT_EQ(input().activeTouchCount(), 0u);
+        Director::get().popScene();
+        frames(1);
+        // Back on A, the next finger is A's as ever.
+        input().touchDown(1, {5, 5});
+        input().touchUp(1, {5, 5});
+        frames(1);
+        EXPECT_EQ(events, (std::vector<std::string>{"a.began", "a.cancelled", "a.began", "a.ended"}));
+    }
+}

@@ -3,6 +3,7 @@
 // back, and the finished burger carried off with the pop 2.0 s after the fifth drop.
 #include "game/app/Globals.h"
 #include "game/foodtruck/Burger_Macking.h"
+#include "game/shared/Exit_PopUp_Ad_View.h"
 #include "game/shared/Hand_Indication.h"
 #include "tests/game/foodtruck/CookingSceneTest.h"
 
@@ -69,6 +70,33 @@ TEST_F(BurgerTest, TheFriesCanBeTakenFromTheSlidingPlateAndDropOnceIntoTheBowl) 
     EXPECT_FALSE(burger->getPlatePart(2)->isVisible());
     seconds(1.3);
     EXPECT_EQ(burger->getToolPlate()->getPosition(), Vec2(907 + 130, 605));
+}
+
+// Back while a part is held: the quit popup covers the burger and the held part goes home at once, so after
+// No nothing is left selected and the settings gear is back, though the finger lifted over the popup.
+TEST_F(BurgerTest, APartHeldWhenTheQuitPopupComesGoesHomeAndNoFindsNothingSelected) {
+    openBurger();
+    fries();
+    seconds(3.0);
+    Sprite* part1 = burger->getPlatePart(1);
+    const Vec2 home = part1->getPosition();
+    dragTo(part1, {300, 600});
+    ASSERT_NE(burger->getSelectedTool(), 0);
+    ASSERT_FALSE(panelShown(burger));
+    driver.back();
+    seconds(0.5);
+    ASSERT_EQ(topSceneName(), "Exit_PopUp_Ad_View");
+    EXPECT_EQ(part1->getPosition(), home);
+    EXPECT_EQ(burger->getSelectedTool(), 0);
+    up({300, 600});
+    auto* popup = dynamic_cast<Exit_PopUp_Ad_View*>(Director::get().getRunningScene()->getChildren().front());
+    ASSERT_NE(popup, nullptr);
+    driver.tapNode(popup->getNoButton());
+    seconds(0.5);
+    ASSERT_EQ(top<Burger_Macking>(), burger);
+    EXPECT_EQ(burger->getSelectedTool(), 0);
+    EXPECT_TRUE(panelShown(burger));
+    EXPECT_EQ(part1->getPosition(), home);
 }
 
 TEST_F(BurgerTest, FivePartsStackOneAtATimeAndTheBurgerLeavesBeforeThePop) {
