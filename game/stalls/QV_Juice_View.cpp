@@ -1119,9 +1119,11 @@ void QV_Juice_View::dropPlateFruit() {
         playEffectOnce(kPutSound);
         plateFruit->setPosition(kBinnedAt);
         reorderChild(plateFruit, kBinnedZ);
+        // Gone into the bin, it is hidden too: a shown fruit would ride the next slide home as if on the
+        // plate.
         plateFruit->runAction(
             Sequence::create({Spawn::create({ScaleTo::create(0.2f, 0.0f), MoveTo::create(0.2f, kBinnedTo)}),
-                              DelayTime::create(0.5f)}));
+                              DelayTime::create(0.5f), Hide::create()}));
         returnPlateReady = false;
         plateFruit->setTag(kBinned);
         plate_right_out();

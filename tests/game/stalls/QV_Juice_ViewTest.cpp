@@ -362,6 +362,28 @@ TEST_F(JuiceStallTest, GoingBackWithAFruitUsesItAndWithoutOneFadesTheFridgeButto
     EXPECT_FALSE(stall->plateFruit->isVisible());
 }
 
+// A binned fruit shrank to nothing but stayed shown: a trip to the fridge side and back without opening the
+// door took it for a fruit on the plate, brought an empty plate in and left the fridge button off for good.
+TEST_F(JuiceStallTest, AfterABinnedFruitATripToTheClosedFridgeAndBackBringsNoPlate) {
+    openReady();
+    fetch(3, 1);
+    plateFruitToBin();
+    ASSERT_EQ(stall->fridgeButton->getOpacity(), 255);
+    slideToFridge();
+    ASSERT_EQ(stall->fridgeDoor->getOpacity(), 255) << "not opened";
+    backToCounter();
+    EXPECT_FALSE(stall->plateFruit->isVisible());
+    EXPECT_NE(stall->plateFruit->getTag(), Stall::kWaiting);
+    EXPECT_FALSE(stall->returnPlateReady);
+    seconds(2.0);
+    EXPECT_EQ(stall->fridgeButton->getOpacity(), 255) << "the child can fetch another fruit";
+    // And the next fruit makes its way as usual.
+    fetch(2, 1);
+    EXPECT_EQ(stall->plateFruit->getTag(), Stall::kWaiting);
+    EXPECT_TRUE(stall->plateFruit->isVisible());
+    EXPECT_EQ(stall->plateFruit->getScale(), 1.0f);
+}
+
 TEST_F(JuiceStallTest, AUsedUpRowShowsItsCoinButtonAtTheNextOpeningAndRefillsForFreeBelowFiveCoins) {
     openReady(3);
     // Rows 1 and 2: all three and two of three fruits carried to the counter and binned.
