@@ -958,8 +958,10 @@ bool QV_Juice_View::pickFridgeFruit(int row, const Vec2& stallPoint, const Vec2&
 bool QV_Juice_View::tapCoinButton(int row, const Vec2& stallPoint) {
     Sprite* coin = coinButtons[size_t(row)];
     if (!coin->isVisible() || !boxHolds(coin, stallPoint)) return false;
-    // The push comes a frame after the touch: a second finger on the button meanwhile pays nothing more.
-    if (coin->getActionByTag(kRefillActionTag)) return true;
+    // The push comes a frame after the touch: a second finger on this or another coin button meanwhile pays
+    // nothing more (the refill's end refills the row tapped last).
+    for (int r = 1; r <= kFruits; ++r)
+        if (coinButtons[size_t(r)]->getActionByTag(kRefillActionTag)) return true;
     playTapSound();
     refillRow = row;
     // No balance test here: the insert-coin scene takes 5 coins only when the wallet holds them.

@@ -459,6 +459,33 @@ TEST_F(JuiceStallTest, TwoFingersOnACoinButtonPayForOneRefill) {
     EXPECT_FALSE(stall->coinButtons[1]->isVisible());
 }
 
+// Two coin buttons touched within that frame started two refills that both refilled the row tapped last:
+// two insert-coin scenes took 10 coins, and the row tapped first stayed empty behind its coin button.
+TEST_F(JuiceStallTest, TwoFingersOnTwoCoinButtonsStartOneRefill) {
+    openReady(20);
+    for (int row : {1, 2})
+        for (int slot = 1; slot <= 3; ++slot) {
+            fetch(row, slot);
+            plateFruitToBin();
+        }
+    slideToFridge();
+    openTheFridge();
+    ASSERT_TRUE(stall->coinButtons[1]->isVisible());
+    ASSERT_TRUE(stall->coinButtons[2]->isVisible());
+    driver.touchDown(0, centre(stall->coinButtons[1]));
+    driver.touchDown(1, centre(stall->coinButtons[2]));
+    driver.touchUp(0, centre(stall->coinButtons[1]));
+    driver.touchUp(1, centre(stall->coinButtons[2]));
+    seconds(3.0);
+    EXPECT_EQ(stackDepth(), 2u) << "one insert-coin scene";
+    EXPECT_EQ(storedBalance(), 15);
+    // The row of the first finger is the one refilled; the other keeps its coin button for its own turn.
+    EXPECT_FALSE(stall->coinButtons[1]->isVisible());
+    EXPECT_EQ(stall->fridgeFruits[1][1]->getScaleX(), 1.0f);
+    EXPECT_TRUE(stall->coinButtons[2]->isVisible());
+    EXPECT_EQ(stall->fridgeFruits[2][1]->getScaleX(), 0.0f);
+}
+
 TEST_F(JuiceStallTest, TheFruitOnTheBoardIsCutInItsOwnSceneAndFillsTheBowlAfterThePop) {
     openReady();
     const int fruit = stall->orderedFruit;
