@@ -958,8 +958,10 @@ bool QV_Juice_View::pickFridgeFruit(int row, const Vec2& stallPoint, const Vec2&
 bool QV_Juice_View::tapCoinButton(int row, const Vec2& stallPoint) {
     Sprite* coin = coinButtons[size_t(row)];
     if (!coin->isVisible() || !boxHolds(coin, stallPoint)) return false;
-    // The push comes a frame after the touch: a second finger on the button meanwhile pays nothing more.
-    if (coin->getActionByTag(kRefillActionTag)) return true;
+    // The push comes a frame after the touch: a second finger on this or another coin button meanwhile pays
+    // nothing more (the refill's end refills the row tapped last).
+    for (int r = 1; r <= kFruits; ++r)
+        if (coinButtons[size_t(r)]->getActionByTag(kRefillActionTag)) return true;
     playTapSound();
     refillRow = row;
     // No balance test here: the insert-coin scene takes 5 coins only when the wallet holds them.
@@ -1119,9 +1121,11 @@ void QV_Juice_View::dropPlateFruit() {
         playEffectOnce(kPutSound);
         plateFruit->setPosition(kBinnedAt);
         reorderChild(plateFruit, kBinnedZ);
+        // Gone into the bin, it is hidden too: a shown fruit would ride the next slide home as if on the
+        // plate.
         plateFruit->runAction(
             Sequence::create({Spawn::create({ScaleTo::create(0.2f, 0.0f), MoveTo::create(0.2f, kBinnedTo)}),
-                              DelayTime::create(0.5f)}));
+                              DelayTime::create(0.5f), Hide::create()}));
         returnPlateReady = false;
         plateFruit->setTag(kBinned);
         plate_right_out();

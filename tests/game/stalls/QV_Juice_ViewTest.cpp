@@ -362,6 +362,28 @@ TEST_F(JuiceStallTest, GoingBackWithAFruitUsesItAndWithoutOneFadesTheFridgeButto
     EXPECT_FALSE(stall->plateFruit->isVisible());
 }
 
+// A binned fruit shrank to nothing but stayed shown: a trip to the fridge side and back without opening the
+// door took it for a fruit on the plate, brought an empty plate in and left the fridge button off for good.
+TEST_F(JuiceStallTest, AfterABinnedFruitATripToTheClosedFridgeAndBackBringsNoPlate) {
+    openReady();
+    fetch(3, 1);
+    plateFruitToBin();
+    ASSERT_EQ(stall->fridgeButton->getOpacity(), 255);
+    slideToFridge();
+    ASSERT_EQ(stall->fridgeDoor->getOpacity(), 255) << "not opened";
+    backToCounter();
+    EXPECT_FALSE(stall->plateFruit->isVisible());
+    EXPECT_NE(stall->plateFruit->getTag(), Stall::kWaiting);
+    EXPECT_FALSE(stall->returnPlateReady);
+    seconds(2.0);
+    EXPECT_EQ(stall->fridgeButton->getOpacity(), 255) << "the child can fetch another fruit";
+    // And the next fruit makes its way as usual.
+    fetch(2, 1);
+    EXPECT_EQ(stall->plateFruit->getTag(), Stall::kWaiting);
+    EXPECT_TRUE(stall->plateFruit->isVisible());
+    EXPECT_EQ(stall->plateFruit->getScale(), 1.0f);
+}
+
 TEST_F(JuiceStallTest, AUsedUpRowShowsItsCoinButtonAtTheNextOpeningAndRefillsForFreeBelowFiveCoins) {
     openReady(3);
     // Rows 1 and 2: all three and two of three fruits carried to the counter and binned.
@@ -435,6 +457,33 @@ TEST_F(JuiceStallTest, TwoFingersOnACoinButtonPayForOneRefill) {
     EXPECT_EQ(stackDepth(), 2u) << "one insert-coin scene";
     EXPECT_EQ(storedBalance(), 15);
     EXPECT_FALSE(stall->coinButtons[1]->isVisible());
+}
+
+// Two coin buttons touched within that frame started two refills that both refilled the row tapped last:
+// two insert-coin scenes took 10 coins, and the row tapped first stayed empty behind its coin button.
+TEST_F(JuiceStallTest, TwoFingersOnTwoCoinButtonsStartOneRefill) {
+    openReady(20);
+    for (int row : {1, 2})
+        for (int slot = 1; slot <= 3; ++slot) {
+            fetch(row, slot);
+            plateFruitToBin();
+        }
+    slideToFridge();
+    openTheFridge();
+    ASSERT_TRUE(stall->coinButtons[1]->isVisible());
+    ASSERT_TRUE(stall->coinButtons[2]->isVisible());
+    driver.touchDown(0, centre(stall->coinButtons[1]));
+    driver.touchDown(1, centre(stall->coinButtons[2]));
+    driver.touchUp(0, centre(stall->coinButtons[1]));
+    driver.touchUp(1, centre(stall->coinButtons[2]));
+    seconds(3.0);
+    EXPECT_EQ(stackDepth(), 2u) << "one insert-coin scene";
+    EXPECT_EQ(storedBalance(), 15);
+    // The row of the first finger is the one refilled; the other keeps its coin button for its own turn.
+    EXPECT_FALSE(stall->coinButtons[1]->isVisible());
+    EXPECT_EQ(stall->fridgeFruits[1][1]->getScaleX(), 1.0f);
+    EXPECT_TRUE(stall->coinButtons[2]->isVisible());
+    EXPECT_EQ(stall->fridgeFruits[2][1]->getScaleX(), 0.0f);
 }
 
 TEST_F(JuiceStallTest, TheFruitOnTheBoardIsCutInItsOwnSceneAndFillsTheBowlAfterThePop) {
