@@ -135,9 +135,10 @@ class InputDispatcher {
     void reset();
     // A listener's node is leaving: drop its claims.
     void forget(Ref* listener);
-    // `scene` is being covered by another: every claim its listeners hold on a touch still down ends as a
-    // cancel now (a finger lifted later would reach nobody, leaving a drag set for when it comes back).
-    // The finger itself stays down and reaches nobody else until it lifts.
+    // `scene` is being covered by another or is going: every claim its listeners hold on a touch still
+    // down ends as a cancel now (a finger lifted later would reach nobody, leaving a drag set for when a
+    // covered scene comes back, or a loop playing on after one that went). The finger itself stays down
+    // and reaches nobody else until it lifts.
     void cancelClaimsIn(const Scene* scene);
 
   private:

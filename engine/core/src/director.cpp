@@ -162,6 +162,9 @@ void Director::startScene(Scene* scene) {
 
 void Director::destroyScene(Scene* scene) {
     RefPtr<Scene> keep(scene);
+    // Fingers still held on a scene that goes end there as cancels first: its loops and holds stop as a
+    // lifted finger would stop them.
+    _input.cancelClaimsIn(scene);
     if (scene->isRunning()) scene->onExit();
     scene->cleanup();
     // The tree goes with the scene's last reference; break parent links now so nothing is left half-alive.

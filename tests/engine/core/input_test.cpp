@@ -245,3 +245,30 @@ TEST_F(InputTest, AFingerHeldOnASceneThatGetsCoveredEndsThereAsACancel) {
         EXPECT_EQ(events, (std::vector<std::string>{"a.began", "a.cancelled", "a.began", "a.ended"}));
     }
 }
+
+TEST_F(InputTest, AFingerHeldOnASceneThatGoesEndsThereAsACancelBeforeItsExit) {
+    for (float fade : {0.5f, 0.0f}) {
+        SCOPED_TRACE(fade);
+        events.clear();
+        Scene* leaving = Director::get().getRunningScene();
+        auto* n = Node::create();
+        leaving->addChild(n);
+        auto* l = TouchListener::create();
+        l->onBegan = [this](Touch*) {
+            events.push_back("began");
+            return true;
+        };
+        l->onEnded = [this](Touch*) { events.push_back("ended"); };
+        l->onCancelled = [this](Touch*) { events.push_back("cancelled"); };
+        n->addTouchListener(l);
+        input().touchDown(0, {5, 5});
+        frames(1);
+        Director::get().replaceScene(Scene::create(), fade);
+        frames(32);
+        EXPECT_EQ(events, (std::vector<std::string>{"began", "cancelled"}));
+        input().touchUp(0, {5, 5});
+        frames(1);
+        EXPECT_EQ(events, (std::vector<std::string>{"began", "cancelled"}))
+            << "lifted later, it reaches nobody";
+    }
+}

@@ -3,7 +3,7 @@
 // popup, the panel's clock bonus and the "+%d" fly-in; the heap, the bodies and their identities, the handle
 // and the rail's ends, the green and red buttons, grabs and deliveries through the physics world, the board
 // and its renewal, and the mends: a delivered toy scored by its own number, a machine without its shape
-// file, and a cancelled hold.
+// file, a cancelled hold, and a machine left while its handle is held.
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "engine/media/sprite.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
+#include "engine/ui/menu.h"
 #include "game/app/LevelRegistry.h"
 #include "game/booths/RZ_Toy_View_Physics.h"
 #include "game/shared/CoinManage.h"
@@ -752,6 +753,31 @@ TEST_F(ClawCraneTest, ASecondFingerOnTheHeldHandleStartsNoSecondLoop) {
     EXPECT_EQ(stops(loop), 1);
     driver.touchUp(0, handleAt());
     EXPECT_EQ(audioCalls("stopEffect"), 1);
+}
+
+TEST_F(ClawCraneTest, ACraneLeftWhileItsHandleIsHeldStopsTheLoopingCraneSound) {
+    // The finger stays on the handle through the result popup; a second finger taps its replay button, so
+    // the old machine goes while the hold still runs.
+    openCrane(12, kPlainHeap);
+    which_level = 2;
+    payAndPlay();
+    const Vec2 handle = handleAt();
+    driver.touchDown(0, handle);
+    ASSERT_TRUE(crane->isHandleHeld());
+    const unsigned loop = crane->getCraneMoveSoundId();
+    ASSERT_TRUE(Audio::get().isEffectPlaying(loop));
+    round().timerBar()->setPercentage(0.3f);
+    while (!round().isOver() && driver.framesRun() < 100000) driver.frames(1);
+    driver.seconds(1.6);
+    ASSERT_NE(CM_ToyView, nullptr);
+    ASSERT_NE(CM_ToyView->getReplayItem(), nullptr);
+    const Crane* old = crane;
+    driver.tap(TestDriver::worldCentre(CM_ToyView->getReplayItem()), 1);
+    driver.seconds(3.0);
+    ASSERT_NE(top<Crane>(), nullptr);
+    ASSERT_NE(top<Crane>(), old) << "a new machine";
+    EXPECT_FALSE(Audio::get().isEffectPlaying(loop)) << "no crane sound without its crane";
+    driver.touchUp(0, handle);
 }
 
 TEST_F(ClawCraneTest, RedWhileTheClawsCloseOnAToyAtRestTakesTheHeldToyWithTheHeap) {
