@@ -162,13 +162,8 @@ TEST_F(DoughTest, TheSwitchWorksOnceAndTheLayerTakesOverAtZ51Exactly7SecondsLate
 
 TEST_F(DoughTest, ABlenderCaughtAsItSlidesInStaysOnTheBowlWhereItWasSet) {
     openDough();
-    seconds(1.8);
-    pourWater();
-    seconds(2.6);
-    yeastIn();
-    seconds(3.2);
-    honeyIn();
-    // The blender slides in from 3.0 s to 3.7 s after the honey; it shows at the window's edge first.
+    upToTheHoney();
+    // Sliding in, it shows at the window's edge first.
     seconds(3.6);
     Sprite* blender = dough->getBlender();
     ASSERT_GT(blender->getNumberOfRunningActions(), 0u);
