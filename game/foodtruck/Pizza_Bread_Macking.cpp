@@ -385,6 +385,8 @@ void Pizza_Bread_Macking::blenderOn() {
     if (RZ_Setting_Panel* panel = getPanel()) panel->show_setting_panal();
     playEffectOnce(kDropSound);
     _blender->setOpacity(254);
+    // Caught while it still slides in, its slide would carry it on from the bowl to its home.
+    _blender->stopAllActions();
     _blender->setPosition(kBlenderOnBowl);
     if (_button) _button->setOpacity(255);
     _blenderDrag = false;

@@ -41,14 +41,19 @@ class PizzaDoughTest : public cooking_test::CookingSceneTest {
         up(target() + eng::Vec2(0, 100));
     }
     void tapSwitch() { driver.tapNode(dough->getBlenderButton()); }
-    // Every step of the scene up to the switch, each after what comes before it is done.
-    void upToTheSwitch() {
+    // The water, the yeast and the honey, each after what comes before it is done; the blender slides in
+    // 3.0 s to 3.7 s after the honey.
+    void upToTheHoney() {
         seconds(1.8);
         pourWater();
         seconds(2.6);
         yeastIn();
         seconds(3.2);
         honeyIn();
+    }
+    // Every step of the scene up to the switch.
+    void upToTheSwitch() {
+        upToTheHoney();
         seconds(3.8);
         blenderOnBowl();
     }

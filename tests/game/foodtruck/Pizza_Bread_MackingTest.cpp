@@ -160,6 +160,24 @@ TEST_F(DoughTest, TheSwitchWorksOnceAndTheLayerTakesOverAtZ51Exactly7SecondsLate
     EXPECT_EQ(dough->getBlender()->getPositionX(), 2042.0f) << "gone to the right";
 }
 
+TEST_F(DoughTest, ABlenderCaughtAsItSlidesInStaysOnTheBowlWhereItWasSet) {
+    openDough();
+    upToTheHoney();
+    // Sliding in, it shows at the window's edge first.
+    seconds(3.6);
+    Sprite* blender = dough->getBlender();
+    ASSERT_GT(blender->getNumberOfRunningActions(), 0u);
+    ASSERT_LT(placeOf(blender).x, 1024.0f);
+    down(placeOf(blender));
+    ASSERT_TRUE(dough->isDraggingBlender());
+    move(target() + Vec2(0, 100));
+    up(target() + Vec2(0, 100));
+    ASSERT_EQ(blender->getOpacity(), 254);
+    seconds(1.0);
+    EXPECT_EQ(blender->getPosition(), Vec2(542, 365)) << "on the bowl, not carried on to its home";
+    tapSwitch();
+    EXPECT_EQ(dough->getBlenderButton()->getOpacity(), 254) << "switched on";
+}
 TEST_F(DoughTest, OneBackPressUnderTheLayerOpensOneQuitPopup) {
     openDough();
     upToTheSwitch();
