@@ -101,10 +101,16 @@ bool CupCake_Decorate::onTouchBegan(eng::Touch* touch) {
         const Place& p = _places[size_t(n - 1)];
         if (canPick(p.cake, onTray)) {
             playTapSound();
+            // A second finger takes the drag over: the cake the first one lifted goes back in its place.
+            if (_dragging[kCakes] && _draggedCake != n)
+                putBack(_places[size_t(_draggedCake - 1)].cake, _places[size_t(_draggedCake - 1)].cakeUse);
             _dragging[kCakes] = true;
             _draggedCake = n;
         } else if (canPick(p.bottle, at)) {
             playTapSound();
+            if (_dragging[kCreams] && _draggedBottle != n)
+                putBack(_places[size_t(_draggedBottle - 1)].bottle,
+                        _places[size_t(_draggedBottle - 1)].bottleUse);
             _dragging[kCreams] = true;
             _draggedBottle = n;
         }
@@ -137,13 +143,11 @@ void CupCake_Decorate::onTouchEnded(eng::Touch* touch) {
     recordTouch(touch);
     if (_dragging[kCakes]) {
         const Place& p = _places[size_t(_draggedCake - 1)];
-        p.cake->setVisible(true);
-        p.cakeUse->setVisible(false);
+        putBack(p.cake, p.cakeUse);
         _dragging[kCakes] = false;
     } else if (_dragging[kCreams]) {
         const Place& p = _places[size_t(_draggedBottle - 1)];
-        p.bottle->setVisible(true);
-        p.bottleUse->setVisible(false);
+        putBack(p.bottle, p.bottleUse);
         _dragging[kCreams] = false;
     } else if (_dragging[kFirstTopping]) {
         _toppingUses[0]->setVisible(false);
@@ -161,6 +165,11 @@ void CupCake_Decorate::lift(eng::Sprite* item, eng::Sprite* use, const Vec2& at)
     use->setVisible(true);
     use->setPosition(at + kUseOffset);
     use->setLocalZOrder(kCarriedZ);
+}
+
+void CupCake_Decorate::putBack(eng::Sprite* item, eng::Sprite* use) {
+    item->setVisible(true);
+    use->setVisible(false);
 }
 
 void CupCake_Decorate::slideBottles(const Vec2& fromHome) {

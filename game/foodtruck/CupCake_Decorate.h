@@ -90,6 +90,8 @@ class CupCake_Decorate : public CookingStepFrame {
 
     // The item hides in its place and its use sprite rides above the finger at `at`.
     void lift(eng::Sprite* item, eng::Sprite* use, const eng::Vec2& at);
+    // The item shows in its place again and its use sprite hides.
+    void putBack(eng::Sprite* item, eng::Sprite* use);
     // The bottles slide one after another (0.4 s apart, 0.6 s each) to their homes plus `fromHome`.
     void slideBottles(const eng::Vec2& fromHome);
     void dragCake(const eng::Vec2& at);

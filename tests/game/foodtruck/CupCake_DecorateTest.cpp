@@ -153,6 +153,42 @@ TEST_F(CupCakeDecorateTest, AReleasedOrCancelledItemShowsInItsPlaceAgainAtOnce) 
     }
 }
 
+TEST_F(CupCakeDecorateTest, ASecondFingerOnAnotherItemPutsTheLiftedOneBackInItsPlace) {
+    open();
+    seconds(1.7);
+    // One finger lifts cake 1; a second one lands on cake 2 and takes the drag over.
+    downOn(step->getCake(1));
+    move({600, 600});
+    ASSERT_FALSE(step->getCake(1)->isVisible());
+    driver.touchDown(1, at(placeOf(step->getCake(2))));
+    EXPECT_EQ(step->getDraggedCake(), 2);
+    EXPECT_TRUE(step->getCake(1)->isVisible()) << "cake 1 shows in its place again";
+    EXPECT_FALSE(step->getCakeUse(1)->isVisible()) << "nothing of cake 1 is left in the air";
+    driver.touchMove(1, at(placeOf(step->getCupPlace(2)) - Decorate::kUseOffset));
+    EXPECT_EQ(step->getCupPlace(2)->getTextureName(), "CupCake_Cup2.png");
+    driver.touchUp(1, at(placeOf(step->getCupPlace(2))));
+    up();
+    EXPECT_TRUE(step->getCake(1)->isVisible());
+    EXPECT_FALSE(step->getCakeUse(1)->isVisible());
+    carry(step->getCake(1), placeOf(step->getCupPlace(1)));
+    carry(step->getCake(3), placeOf(step->getCupPlace(3)));
+    EXPECT_EQ(step->getDrops(Decorate::kCakes), 3);
+    seconds(1.8);
+
+    // The same with the bottles.
+    downOn(step->getBottle(1));
+    move({600, 600});
+    ASSERT_FALSE(step->getBottle(1)->isVisible());
+    driver.touchDown(1, at(placeOf(step->getBottle(3))));
+    EXPECT_EQ(step->getDraggedBottle(), 3);
+    EXPECT_TRUE(step->getBottle(1)->isVisible()) << "bottle 1 shows in its home again";
+    EXPECT_FALSE(step->getBottleUse(1)->isVisible());
+    driver.touchUp(1, at(placeOf(step->getBottle(3))));
+    up();
+    creams();
+    EXPECT_EQ(step->getDrops(Decorate::kCreams), 3);
+}
+
 TEST_F(CupCakeDecorateTest, TwelveDropsPraiseTwelveTimesAndEndTheScene) {
     open();
     cakes();
