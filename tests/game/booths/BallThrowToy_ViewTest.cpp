@@ -11,6 +11,7 @@
 #include "engine/skeleton/skeleton_animation.h"
 #include "game/booths/BallThrowToy_View.h"
 #include "game/shared/CoinManage.h"
+#include "game/shared/Exit_PopUp_Ad_View.h"
 #include "game/shared/Hand_Indication.h"
 #include "game/shared/RZ_Setting_Panel.h"
 #include "tests/game/support/GameTestEnv.h"
@@ -336,6 +337,44 @@ TEST_F(BallThrowTest, TwoPowerToysInsideTheDelayPayFiveEach) {
     EXPECT_EQ(CoinObj_BallThrow->getBalanceLabel()->getString(), std::to_string(balance + 12));
     driver.seconds(2.0);
     EXPECT_EQ(storedBalance(), balance + 12) << "and none is paid twice";
+}
+
+TEST_F(BallThrowTest, APowerToysFiveArePaidWhenTheChildLeavesInsideTheDelay) {
+    // The next sprite, and the quit popup's Yes (the booth stands still beneath the popup), both well inside
+    // the 1.3 s.
+    for (bool throughQuitPopup : {false, true}) {
+        SCOPED_TRACE(throughQuitPopup ? "quit popup" : "next sprite");
+        freshProcess();
+        play();
+        const int balance = storedBalance();
+        const long long counted = countedCoins();
+        pick(1);
+        Sprite* power = game->getLowerToy(13);
+        ASSERT_EQ(power->getName(), BallThrowToy_View::kPowerDown);
+        toyOnBall(power, true);
+        driver.frames(1);
+        driver.touchUp(0, TestDriver::worldCentre(game->getRackBall(1)));
+        ASSERT_EQ(storedBalance(), balance + 1);
+        driver.seconds(0.3);
+        if (throughQuitPopup) {
+            driver.tapNode(BallThroow_setting->menuSprite);
+            driver.seconds(0.5);
+            ASSERT_EQ(topSceneName(), "Exit_PopUp_Ad_View");
+            driver.tapNode(top<Exit_PopUp_Ad_View>()->getYesButton());
+            driver.seconds(0.5);
+            ASSERT_EQ(topSceneName(), "LevelScreenScroll");
+        } else {
+            driver.tapNode(BallThroow_setting->nextSprite);
+            driver.seconds(0.5);
+            ASSERT_EQ(topSceneName(), "LoadingScreen_Complete");
+        }
+        EXPECT_EQ(CoinObj_BallThrow, nullptr) << "the booth has gone";
+        EXPECT_EQ(storedBalance(), balance + 6) << "the five the power toy owed are not lost";
+        EXPECT_EQ(TotalCoin, balance + 6);
+        EXPECT_EQ(countedCoins(), counted + 6);
+        driver.seconds(2.0);
+        EXPECT_EQ(storedBalance(), balance + 6) << "and paid once";
+    }
 }
 
 TEST_F(BallThrowTest, APaymentGivesTwentyFiveBallsThenTheBoxTakesTheNextOne) {
