@@ -11,7 +11,6 @@
 #include "engine/skeleton/skeleton_animation.h"
 #include "game/booths/BallThrowToy_View.h"
 #include "game/shared/CoinManage.h"
-#include "game/shared/Exit_PopUp_Ad_View.h"
 #include "game/shared/Hand_Indication.h"
 #include "game/shared/RZ_Setting_Panel.h"
 #include "tests/game/support/GameTestEnv.h"
@@ -356,18 +355,8 @@ TEST_F(BallThrowTest, APowerToysFiveArePaidWhenTheChildLeavesInsideTheDelay) {
         driver.touchUp(0, TestDriver::worldCentre(game->getRackBall(1)));
         ASSERT_EQ(storedBalance(), balance + 1);
         driver.seconds(0.3);
-        if (throughQuitPopup) {
-            driver.tapNode(BallThroow_setting->menuSprite);
-            driver.seconds(0.5);
-            ASSERT_EQ(topSceneName(), "Exit_PopUp_Ad_View");
-            driver.tapNode(top<Exit_PopUp_Ad_View>()->getYesButton());
-            driver.seconds(0.5);
-            ASSERT_EQ(topSceneName(), "LevelScreenScroll");
-        } else {
-            driver.tapNode(BallThroow_setting->nextSprite);
-            driver.seconds(0.5);
-            ASSERT_EQ(topSceneName(), "LoadingScreen_Complete");
-        }
+        ASSERT_EQ(leaveBooth(BallThroow_setting, throughQuitPopup),
+                  throughQuitPopup ? "LevelScreenScroll" : "LoadingScreen_Complete");
         EXPECT_EQ(CoinObj_BallThrow, nullptr) << "the booth has gone";
         EXPECT_EQ(storedBalance(), balance + 6) << "the five the power toy owed are not lost";
         EXPECT_EQ(TotalCoin, balance + 6);

@@ -13,9 +13,7 @@
 #include "game/booths/QV_Coin_Earn.h"
 #include "game/shared/CoinCount.h"
 #include "game/shared/CoinManage.h"
-#include "game/shared/Exit_PopUp_Ad_View.h"
 #include "game/shared/PhysicsShapeCache.h"
-#include "game/shared/RZ_Setting_Panel.h"
 #include "tests/game/support/GameTestEnv.h"
 
 using namespace eng;
@@ -191,18 +189,8 @@ TEST_F(CoinPusherTest, ACoinThatCrossedTheLineIsPaidWhenTheChildLeavesBeforeItsS
         driver.frames(1);
         ASSERT_EQ(pusher->getCoin(5)->getTag(), QV_Coin_Earn::kGone);
         driver.seconds(0.3);
-        if (throughQuitPopup) {
-            driver.tapNode(Setting_Coin_Earn->menuSprite);
-            driver.seconds(0.5);
-            ASSERT_EQ(topSceneName(), "Exit_PopUp_Ad_View");
-            driver.tapNode(top<Exit_PopUp_Ad_View>()->getYesButton());
-            driver.seconds(0.5);
-            ASSERT_EQ(topSceneName(), "LevelScreenScroll");
-        } else {
-            driver.tapNode(Setting_Coin_Earn->nextSprite);
-            driver.seconds(0.5);
-            ASSERT_EQ(topSceneName(), "LoadingScreen_Complete");
-        }
+        ASSERT_EQ(leaveBooth(Setting_Coin_Earn, throughQuitPopup),
+                  throughQuitPopup ? "LevelScreenScroll" : "LoadingScreen_Complete");
         EXPECT_EQ(Coin_Earn_View, nullptr) << "the booth has gone";
         EXPECT_EQ(storedBalance(), balance + 1) << "the coin the child pushed off is not lost";
         EXPECT_EQ(TotalCoin, balance + 1);
