@@ -155,6 +155,15 @@ bool BallThrowToy_View::init() {
     return true;
 }
 
+void BallThrowToy_View::onExit() {
+    // The booth's timers end with it: the five a recent power toy owes would never come.
+    if (isScheduled(&BallThrowToy_View::getCoinPigi)) {
+        unschedule(&BallThrowToy_View::getCoinPigi);
+        getCoinPigi();
+    }
+    ScreenBase::onExit();
+}
+
 void BallThrowToy_View::toyGenrateUP() {
     for (int i = 0; i < kToys; ++i) {
         const bool power = i == kToys - 1;

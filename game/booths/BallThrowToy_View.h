@@ -55,6 +55,8 @@ class BallThrowToy_View : public ScreenBase {
     static eng::Scene* createScene();
     ~BallThrowToy_View() override = default;
     bool init() override;
+    // A power toy's five still owed when the booth goes (the next sprite, the quit popup's Yes) are paid now.
+    void onExit() override;
 
     // The rails, the hit test and the payment cycle, every frame from the rails' start.
     void update(float dt) override;

@@ -9,9 +9,11 @@
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
 #include "game/app/Globals.h"
+#include "game/shared/CoinCount.h"
 #include "game/shared/CoinManage.h"
 #include "game/shared/Hand_Indication.h"
 #include "game/shared/PhysicsShapeCache.h"
+#include "game/shared/SaturatingMath.h"
 #include "game/shared/ScreenHelpers.h"
 #include "game/shared/SoundAction.h"
 #include "game/shared/SpriteHelpers.h"
@@ -153,6 +155,18 @@ bool QV_Coin_Earn::init() {
                        &QV_Coin_Earn::onTouchEnded);
     _round.finishBuild();
     return true;
+}
+
+void QV_Coin_Earn::onExit() {
+    // The delayed scorings end with the booth: a coin the child saw go over the edge would never be paid.
+    if (_coinsDue > 0 && _round.wallet()) {
+        const int before = TotalCoin;
+        TotalCoin = addSaturated(TotalCoin, _coinsDue);
+        storeInteger("TotalCoin", TotalCoin);
+        countCoins(TotalCoin - before, "coin pusher");
+    }
+    _coinsDue = 0;
+    ScreenBase::onExit();
 }
 
 Sprite* QV_Coin_Earn::makeCoin(const Vec2& at) {
@@ -297,6 +311,7 @@ void QV_Coin_Earn::fallLines() {
                  {MoveBy::create(0.5f, {0, -220}), SoundAction::create("put sound.mp3", 0.34f)})),
              MoveBy::create(0.5f, {0, 220}), DelayTime::create(0.2f),
              CallFunc::create([this, slot] { remove_coin_and_body(slot); })}));
+        ++_coinsDue;
         _bgUp->runAction(Sequence::create(
             {DelayTime::create(kScoreDelay), CallFunc::create([this, slot] { scoreCoin(slot); })}));
     }
@@ -313,6 +328,7 @@ void QV_Coin_Earn::fallLines() {
 }
 
 void QV_Coin_Earn::scoreCoin(int slot) {
+    if (_coinsDue > 0) --_coinsDue;
     Sprite* coin = getCoin(slot);
     if (!coin) return;
     appriciation();

@@ -42,6 +42,9 @@ class QV_Coin_Earn : public ScreenBase {
     static eng::Scene* createScene();
     ~QV_Coin_Earn() override = default;
     bool init() override;
+    // Coins that crossed the fall line but wait for their payment when the booth goes (the next sprite, the
+    // quit popup's Yes) are paid now.
+    void onExit() override;
 
     // The countdown of the round.
     using ScreenBase::CowndowStart;
@@ -107,6 +110,8 @@ class QV_Coin_Earn : public ScreenBase {
     std::vector<eng::Sprite*> _toys{nullptr};
     int _toyCount = 0;
     int _chosenToy = 0;
+    // Coins past the fall line whose delayed scoring has not run yet.
+    int _coinsDue = 0;
 
     eng::Sprite* _sky = nullptr;          // also the drop cooldown's guard
     eng::Sprite* _bgUp = nullptr;         // runs the delayed scoring

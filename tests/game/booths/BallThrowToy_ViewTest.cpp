@@ -338,6 +338,34 @@ TEST_F(BallThrowTest, TwoPowerToysInsideTheDelayPayFiveEach) {
     EXPECT_EQ(storedBalance(), balance + 12) << "and none is paid twice";
 }
 
+TEST_F(BallThrowTest, APowerToysFiveArePaidWhenTheChildLeavesInsideTheDelay) {
+    // The next sprite, and the quit popup's Yes (the booth stands still beneath the popup), both well inside
+    // the 1.3 s.
+    for (bool throughQuitPopup : {false, true}) {
+        SCOPED_TRACE(throughQuitPopup ? "quit popup" : "next sprite");
+        freshProcess();
+        play();
+        const int balance = storedBalance();
+        const long long counted = countedCoins();
+        pick(1);
+        Sprite* power = game->getLowerToy(13);
+        ASSERT_EQ(power->getName(), BallThrowToy_View::kPowerDown);
+        toyOnBall(power, true);
+        driver.frames(1);
+        driver.touchUp(0, TestDriver::worldCentre(game->getRackBall(1)));
+        ASSERT_EQ(storedBalance(), balance + 1);
+        driver.seconds(0.3);
+        ASSERT_EQ(leaveBooth(BallThroow_setting, throughQuitPopup),
+                  throughQuitPopup ? "LevelScreenScroll" : "LoadingScreen_Complete");
+        EXPECT_EQ(CoinObj_BallThrow, nullptr) << "the booth has gone";
+        EXPECT_EQ(storedBalance(), balance + 6) << "the five the power toy owed are not lost";
+        EXPECT_EQ(TotalCoin, balance + 6);
+        EXPECT_EQ(countedCoins(), counted + 6);
+        driver.seconds(2.0);
+        EXPECT_EQ(storedBalance(), balance + 6) << "and paid once";
+    }
+}
+
 TEST_F(BallThrowTest, APaymentGivesTwentyFiveBallsThenTheBoxTakesTheNextOne) {
     const uint64_t press = play();
     for (int rack = 1; rack <= BallThrowToy_View::kRacksPerPayment; ++rack) {

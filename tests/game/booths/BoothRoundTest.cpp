@@ -11,7 +11,6 @@
 #include "game/booths/QV_Coin_Earn.h"
 #include "game/booths/QV_Duck_Game.h"
 #include "game/shared/CoinManage.h"
-#include "game/shared/Exit_PopUp_Ad_View.h"
 #include "game/shared/Hand_Indication.h"
 #include "game/shared/RZ_Setting_Panel.h"
 #include "game/shared/ScreenHelpers.h"
@@ -249,18 +248,8 @@ TEST_F(BoothRoundTest, TheLoopingWarningStopsWhenTheChildLeavesTheBoothInTheRedP
         ASSERT_TRUE(round().clockWarned());
         const unsigned warning = round().clockSoundId();
         ASSERT_TRUE(Audio::get().isEffectPlaying(warning));
-        if (throughQuitPopup) {
-            driver.tapNode(Setting_Coin_Earn->menuSprite);
-            driver.seconds(1.0);
-            ASSERT_EQ(topSceneName(), "Exit_PopUp_Ad_View");
-            driver.tapNode(top<Exit_PopUp_Ad_View>()->getYesButton());
-            driver.seconds(1.0);
-            ASSERT_EQ(topSceneName(), "LevelScreenScroll");
-        } else {
-            driver.tapNode(Setting_Coin_Earn->nextSprite);
-            driver.seconds(1.0);
-            ASSERT_EQ(topSceneName(), "LoadingScreen_Complete");
-        }
+        ASSERT_EQ(leaveBooth(Setting_Coin_Earn, throughQuitPopup),
+                  throughQuitPopup ? "LevelScreenScroll" : "LoadingScreen_Complete");
         EXPECT_EQ(Coin_Earn_View, nullptr) << "the booth has gone";
         EXPECT_FALSE(Audio::get().isEffectPlaying(warning)) << "no ticking clock outside the booth";
     }

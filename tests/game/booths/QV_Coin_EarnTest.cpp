@@ -11,6 +11,7 @@
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
 #include "game/booths/QV_Coin_Earn.h"
+#include "game/shared/CoinCount.h"
 #include "game/shared/CoinManage.h"
 #include "game/shared/PhysicsShapeCache.h"
 #include "tests/game/support/GameTestEnv.h"
@@ -173,6 +174,30 @@ TEST_F(CoinPusherTest, ACoinPushedToTheFallLineIsScoredOnce) {
     EXPECT_EQ(TargetValue, 1);
     EXPECT_EQ(effectPlays("put sound.mp3"), 1) << "its dip below the line and back scored nothing more";
     EXPECT_EQ(effectPlays("Coin Collect.mp3"), 1) << "one coin flew to the wallet";
+}
+
+TEST_F(CoinPusherTest, ACoinThatCrossedTheLineIsPaidWhenTheChildLeavesBeforeItsScoring) {
+    // The next sprite and the quit popup's Yes, each asked for 0.3 s after the crossing (both answer 0.4 s
+    // after the tap), well inside the 1.1 s before the coin's payment.
+    for (bool throughQuitPopup : {false, true}) {
+        SCOPED_TRACE(throughQuitPopup ? "quit popup" : "next sprite");
+        freshProcess();
+        play();
+        const int balance = storedBalance();
+        const long long counted = countedCoins();
+        pusher->getCoin(5)->setPosition(460, QV_Coin_Earn::kFallLine);
+        driver.frames(1);
+        ASSERT_EQ(pusher->getCoin(5)->getTag(), QV_Coin_Earn::kGone);
+        driver.seconds(0.3);
+        ASSERT_EQ(leaveBooth(Setting_Coin_Earn, throughQuitPopup),
+                  throughQuitPopup ? "LevelScreenScroll" : "LoadingScreen_Complete");
+        EXPECT_EQ(Coin_Earn_View, nullptr) << "the booth has gone";
+        EXPECT_EQ(storedBalance(), balance + 1) << "the coin the child pushed off is not lost";
+        EXPECT_EQ(TotalCoin, balance + 1);
+        EXPECT_EQ(countedCoins(), counted + 1);
+        driver.seconds(2.0);
+        EXPECT_EQ(storedBalance(), balance + 1) << "and paid once";
+    }
 }
 
 TEST_F(CoinPusherTest, ACoinCrossingJustBeforeTheEndIsStillPaidAfterThePopup) {

@@ -9,6 +9,7 @@
 #include "engine/physics/physics_body.h"
 #include "game/booths/QV_Duck_Game.h"
 #include "game/shared/Hand_Indication.h"
+#include "game/shared/RZ_Setting_Panel.h"
 #include "tests/game/support/GameTestEnv.h"
 
 using namespace eng;
@@ -148,6 +149,23 @@ TEST_F(DuckTest, AReleaseOrACancelEndsTheJetItsTicksAndItsSound) {
         driver.frames(1);
         EXPECT_FLOAT_EQ(duck->getStandX(), 300.0f);
     }
+}
+
+TEST_F(DuckTest, TheShowerStopsWhenASecondFingerTakesTheChildOutOfTheBoothMidSpray) {
+    // The next sprite replaces the booth 0.4 s after a finger lands on it: a second finger held there takes
+    // the child out while the first one still sprays, and neither lifts inside the booth.
+    armedWithDucksAt({});
+    holdStand();
+    const unsigned sound = duck->getWaterSoundId();
+    ASSERT_TRUE(Audio::get().isEffectPlaying(sound));
+    driver.seconds(1.5);
+    driver.touchDown(1, TestDriver::worldCentre(Setting_Duck_Game->nextSprite));
+    driver.seconds(1.0);
+    ASSERT_EQ(topSceneName(), "LoadingScreen_Complete");
+    EXPECT_EQ(CoinObj_Duck_Game, nullptr) << "the booth has gone";
+    EXPECT_FALSE(Audio::get().isEffectPlaying(sound)) << "no shower outside the booth";
+    driver.touchUp(1, Vec2(500, 190));
+    driver.touchUp(0, Vec2(500, 190));
 }
 
 TEST_F(DuckTest, TheStandFollowsTheFingerOnlyAlongItsRail) {

@@ -18,8 +18,10 @@
 #include "game/app/LevelRegistry.h"
 #include "game/platform/Zorbix.h"
 #include "game/shared/CoinPut_View.h"
+#include "game/shared/Exit_PopUp_Ad_View.h"
 #include "game/shared/GB2ShapeCache.h"
 #include "game/shared/PhysicsShapeCache.h"
+#include "game/shared/RZ_Setting_Panel.h"
 
 namespace game_test {
 
@@ -207,6 +209,19 @@ void BoothTest::openGameNow(int number) {
 
 void BoothTest::toFrame(uint64_t frame) {
     if (frame > frameNow()) driver.frames(int64_t(frame - frameNow()));
+}
+
+std::string BoothTest::leaveBooth(const RZ_Setting_Panel* settings, bool throughQuitPopup) {
+    if (!settings) return "";
+    driver.tapNode(throughQuitPopup ? settings->menuSprite : settings->nextSprite);
+    driver.seconds(0.5);
+    if (throughQuitPopup) {
+        Exit_PopUp_Ad_View* popup = topLayer<Exit_PopUp_Ad_View>();
+        if (!popup) return "";
+        driver.tapNode(popup->getYesButton());
+        driver.seconds(0.5);
+    }
+    return topSceneName();
 }
 
 uint64_t BoothTest::payAtCoinBox(const eng::Node* coinBox) {

@@ -34,6 +34,8 @@
 #include "game/shared/CoinCount.h"
 #include "tests/support/temp_dir.h"
 
+class RZ_Setting_Panel;
+
 namespace game_test {
 
 // The project's assets folder.
@@ -208,6 +210,10 @@ class BoothTest : public GameTest {
     uint64_t insertCoins();
     // Steps until frame `frame` has run (nothing when it has already).
     void toFrame(uint64_t frame);
+    // Leaves the booth as a child does: a tap on its settings panel's next sprite, or on its menu sprite and
+    // then on the quit popup's Yes, each followed by 0.5 s (both sprites answer 0.4 s after the tap); the top
+    // scene's name then ("" when the quit popup never came).
+    std::string leaveBooth(const RZ_Setting_Panel* settings, bool throughQuitPopup);
 
   private:
     void openGameNow(int number);
