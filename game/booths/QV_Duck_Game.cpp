@@ -213,12 +213,6 @@ bool QV_Duck_Game::init() {
     return true;
 }
 
-QV_Duck_Game::~QV_Duck_Game() {
-    // Left with a finger on the stand, the booth takes its looping shower with it; an id already stopped is
-    // ignored.
-    Audio::get().stopEffect(_waterSoundId);
-}
-
 void QV_Duck_Game::CowndowStart() {
     _round.startCountdown();
     scheduleOnce(&QV_Duck_Game::duck_action, kFirstWaveDelay);

@@ -57,8 +57,7 @@ class QV_Duck_Game : public ScreenBase {
 
     // A scene with a zero-gravity physics world holding one duck booth.
     static eng::Scene* createScene();
-    // Stops the shower if the booth goes while a finger still sprays (the next sprite, a popup's button).
-    ~QV_Duck_Game() override;
+    ~QV_Duck_Game() override = default;
     bool init() override;
 
     // The countdown, and the first wave 6.0 s after it starts.
