@@ -148,6 +148,9 @@ void CoinManage::onTouchesEnded(Touch*) {}
 bool CoinManage::isShopOpen() const {
     for (Node* child : getChildren())
         if (dynamic_cast<ShopScreen*>(child)) return true;
+    if (const Node* parent = getParent())
+        for (Node* sibling : parent->getChildren())
+            if (dynamic_cast<ShopScreen*>(sibling)) return true;
     return false;
 }
 

@@ -55,7 +55,8 @@ class CoinManage : public ScreenBase {
     void open_level(float dt = 0.0f);
     // Adds a new shop popup to the wallet layer at z order 10000.
     void go_to_shop_screen();
-    // Whether a shop popup this wallet opened is still open; the shop button opens no second one.
+    // Whether a shop popup this wallet opened, or one its parent holds beside it (the unlock popup opens its
+    // own), is still open; the shop button opens no second one.
     bool isShopOpen() const;
 
     // The panel sprite; scenes may move it.

@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "engine/media/label.h"
 #include "engine/media/sprite.h"
+#include "engine/ui/menu.h"
 #include "game/navigation/ShopScreen.h"
 #include "game/navigation/level_purchase_popup.h"
 #include "game/shared/CoinManage.h"
@@ -115,6 +118,60 @@ TEST_F(level_purchase_popupTest, TooFewCoinsOpenTheShopAboveThePopupASecondLater
     EXPECT_TRUE(popupStands());
     EXPECT_EQ(storedInt("islevel6"), 0);
     EXPECT_EQ(storedBalance(), 199);
+}
+
+// With a banner showing, the shop the popup opens is fitted below it and the top of the popup's own wallet
+// button stays uncovered. That button must open no second shop: hidden behind the first, it would take the
+// reward listener, come to light when the first is closed, and pay nothing for the video watched in it.
+TEST_F(level_purchase_popupTest, TheWalletOpensNoSecondShopBehindTheOneThePopupOpened) {
+    Device_Resosultion_Height = 720;
+    Zorbix::registerNatives();
+    eng::JavaBridge::get().registerMethod(ZorbixBridgeClassName, "bannerHeight", "()Ljava/lang/String;",
+                                          [](const std::vector<eng::JavaArg>&) { return std::string("50"); });
+    open(6, 100);
+    driver.tapNode(popup->getUnlockButton());
+    seconds(1.5);  // the shop opens a second later, and input is back
+    ASSERT_NE(shop(), nullptr);
+    ShopScreen* first = shop();
+
+    auto worldBox = [](const eng::Node* n) {
+        return n->getNodeToWorldTransform().applyToRect(
+            eng::Rect(0, 0, n->getContentSize().width, n->getContentSize().height));
+    };
+    const std::vector<eng::Node*> backdrops = driver.find([first](const eng::Node* n) {
+        const auto* item = dynamic_cast<const eng::MenuItemImage*>(n);
+        if (!item || item->getCurrentPicture() != "Black_BG.png") return false;
+        for (const eng::Node* up = n; up; up = up->getParent())
+            if (up == first) return true;
+        return false;
+    });
+    ASSERT_EQ(backdrops.size(), 1u);
+    const eng::Rect button = worldBox(popup->getWallet()->getShopButton());
+    const float backdropTop = worldBox(backdrops[0]).getMaxY();
+    ASSERT_LT(backdropTop, button.getMaxY());
+    const eng::Vec2 uncovered(button.getMidX(),
+                              (std::max(backdropTop, button.getMinY()) + button.getMaxY()) / 2.0f);
+    driver.tap(uncovered);
+    seconds(1.5);
+    EXPECT_EQ(Zorbix::getZorbixRewardListener(), static_cast<ZorbixRewardListener*>(first));
+
+    auto shops = [this] {
+        return driver.find([](const eng::Node* n) { return dynamic_cast<const ShopScreen*>(n) != nullptr; });
+    };
+    driver.tapNode(first->getCloseButton());
+    frames(1);
+    EXPECT_TRUE(shops().empty()) << "no shop is left behind the one closed";
+
+    // The child opens the shop from the wallet and watches its video: it pays.
+    if (shops().empty()) {
+        driver.tap(uncovered);
+        seconds(1.5);
+    }
+    ASSERT_EQ(shops().size(), 1u);
+    driver.tapNode(static_cast<ShopScreen*>(shops()[0])->getVideoButton());
+    driver.reward(eng::RewardEvent::Earned);
+    frames(2);
+    EXPECT_EQ(storedBalance(), 120);
 }
 
 TEST_F(level_purchase_popupTest, LabelsNameThePriceOfTheGameTapped) {
