@@ -97,16 +97,23 @@ void BoothRound::setUp(ScreenBase* booth, const BoothRoundRow& row, BoothRoundHo
     _hooks = std::move(hooks);
 }
 
+// The round's own layers, not whatever the per-scene pointers hold: a replay builds the new booth while the
+// old one still runs beneath the fade, and the pointers then already name the new booth's layers.
 CoinManage* BoothRound::wallet() const {
-    return _row.walletSlot ? *_row.walletSlot : nullptr;
+    return _wallet;
 }
 
 Hand_Indication* BoothRound::hint() const {
-    return _row.hintSlot ? *_row.hintSlot : nullptr;
+    return _hint;
 }
 
 RZ_Setting_Panel* BoothRound::settings() const {
-    return _row.settingsSlot ? *_row.settingsSlot : nullptr;
+    return _settings;
+}
+
+bool BoothRound::isReplaced() const {
+    return (_settings && *_row.settingsSlot != _settings) || (_wallet && *_row.walletSlot != _wallet) ||
+           (_hint && *_row.hintSlot != _hint);
 }
 
 bool BoothRound::isPaid() const {
@@ -355,6 +362,9 @@ Sprite* BoothRound::runClockFlight(const Vec2& from, int z) {
 }
 
 int BoothRound::addScore(int amount) {
+    // The score belongs to the round on screen: a late success of a replaced booth (a coin due, a spray
+    // still held, a catch landing in the fade) pays but is no point of the new round.
+    if (isReplaced()) return TargetValue;
     TargetValue += amount;
     if (_scoreLabel) _scoreLabel->setString(formatText("%d", TargetValue));
     return TargetValue;

@@ -295,7 +295,7 @@ class BoothRound {
     eng::Sprite* runClockFlight();
     // The same flight from `from` (booth units), the clock at z order `z` in the booth.
     eng::Sprite* runClockFlight(const eng::Vec2& from, int z);
-    // Raises TargetValue by `amount` and shows it; returns the new score.
+    // Raises TargetValue by `amount` and shows it; returns the new score. Nothing once the booth is replaced.
     int addScore(int amount);
     // The praise voice unless the guard's cooldown runs; false when it stayed silent.
     bool praise();
@@ -357,10 +357,14 @@ class BoothRound {
     bool isClockRunning() const { return _clockRunning; }
     // The frame on which the bar read 0 has passed.
     bool isOver() const { return _over; }
-    // The shared layers, through the booth's per-scene pointers.
+    // The shared layers this round built (nullptr before buildSharedLayers), also once the per-scene pointers
+    // name a newer booth's.
     CoinManage* wallet() const;
     Hand_Indication* hint() const;
     RZ_Setting_Panel* settings() const;
+    // A newer booth of the same game has put its own layers in the per-scene pointers: this one is the booth
+    // a replay's fade is leaving, still running beneath the new one.
+    bool isReplaced() const;
     // The panel's clock icon in the booth layer's space.
     eng::Vec2 clockInBooth() const;
 

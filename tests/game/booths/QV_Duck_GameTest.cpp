@@ -2,12 +2,16 @@
 // knock-offs, the wave bonus, the obstacles' push, and a spray that a release or a cancel ends.
 #include <algorithm>
 
+#include "engine/core/director.h"
 #include "engine/effects/particle_system.h"
 #include "engine/files/files.h"
+#include "engine/media/label.h"
 #include "engine/media/progress_timer.h"
 #include "engine/media/sprite.h"
 #include "engine/physics/physics_body.h"
+#include "engine/ui/menu.h"
 #include "game/booths/QV_Duck_Game.h"
+#include "game/shared/CoinManage.h"
 #include "game/shared/Hand_Indication.h"
 #include "game/shared/RZ_Setting_Panel.h"
 #include "tests/game/support/GameTestEnv.h"
@@ -165,6 +169,38 @@ TEST_F(DuckTest, TheShowerStopsWhenASecondFingerTakesTheChildOutOfTheBoothMidSpr
     EXPECT_EQ(CoinObj_Duck_Game, nullptr) << "the booth has gone";
     EXPECT_FALSE(Audio::get().isEffectPlaying(sound)) << "no shower outside the booth";
     driver.touchUp(1, Vec2(500, 190));
+    driver.touchUp(0, Vec2(500, 190));
+}
+
+TEST_F(DuckTest, ADuckTheOldBoothKnocksOffDuringTheReplaysFadePaysButScoresNothingInTheNewRound) {
+    // The finger sprays on through the result popup; a second finger taps its replay button. The new booth
+    // is built at the start of the 1.0 s fade, while the old one still ticks underneath it.
+    which_level = 14;
+    armedWithDucksAt({});
+    holdStand();
+    duck->getRound().timerBar()->setPercentage(0.3f);
+    while (!duck->getRound().isOver() && driver.framesRun() < 100000) driver.frames(1);
+    driver.seconds(1.6);
+    ASSERT_NE(CoinObj_Duck_Game, nullptr);
+    ASSERT_NE(CoinObj_Duck_Game->getReplayItem(), nullptr);
+    QV_Duck_Game* const old = duck;
+    driver.tap(TestDriver::worldCentre(CoinObj_Duck_Game->getReplayItem()), 1);
+    while (top<QV_Duck_Game>() == old && driver.framesRun() < 100000) driver.frames(1);
+    QV_Duck_Game* const fresh = top<QV_Duck_Game>();
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_TRUE(Director::get().isTransitionRunning()) << "the old booth still runs beneath the fade";
+    EXPECT_EQ(TargetValue, 0) << "the new round starts from 0";
+
+    // A duck of the old booth lifted high enough in front of the jet falls at its next tick.
+    const int balance = storedBalance();
+    old->getDuck(1)->setPosition(old->getWaterStand()->getPositionX(), 460);
+    driver.seconds(1.1);
+    ASSERT_FALSE(Director::get().isTransitionRunning());
+    EXPECT_EQ(storedBalance(), balance + 1) << "the coin the child saw fall is paid";
+    EXPECT_EQ(TargetValue, 0) << "but it is no point of the new round";
+    EXPECT_EQ(fresh->getRound().scoreLabel()->getString(), "0");
+    EXPECT_FALSE(fresh->getRound().wallet()->getCoinParticle()->isActive())
+        << "no coin flies in the new booth";
     driver.touchUp(0, Vec2(500, 190));
 }
 
