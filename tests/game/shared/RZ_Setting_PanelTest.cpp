@@ -4,6 +4,7 @@
 #include "engine/media/sprite.h"
 #include "engine/ui/menu.h"
 #include "game/app/Globals.h"
+#include "game/navigation/GamePlayScreenScroll.h"
 #include "game/shared/Exit_PopUp_Ad_View.h"
 #include "game/shared/RZ_Setting_Panel.h"
 #include "game/shared/ScreenHelpers.h"
@@ -146,6 +147,30 @@ TEST_F(SettingPanelTest, TheQuitPopupHearsItsButtonsWhenTheBoothLockedInputJustB
     ASSERT_EQ(stackDepth(), 1u) << "No was heard";
     EXPECT_FALSE(Director::get().getInput().isEnabled()) << "the booth's lock is back with it";
     driver.seconds(0.6);
+    EXPECT_TRUE(Director::get().getInput().isEnabled()) << "and its own timer ends it";
+}
+
+// The game-list sprite pushes the list as the finger goes down, and the booth beneath hears the same touch. A
+// booth that locks input on it (its unlocking timer then stands still beneath the list) must not leave the
+// list deaf: close is heard, and hands the booth back its lock, which the booth's own timer then ends.
+TEST_F(SettingPanelTest, TheGameListHearsItsButtonsWhenTheBoothLocksInputOnTheSameTap) {
+    boothWithPanel();
+    TouchListener* lock = TouchListener::create();
+    lock->onBegan = [this](Touch*) {
+        setInputEnabled(false);
+        booth->scheduleOnce([](float) { setInputEnabled(true); }, 0.5f, "tapLock");
+        return true;
+    };
+    booth->addTouchListener(lock);
+    driver.tapNode(panel->gameListSprite);
+    driver.frames(1);
+    auto* list = top<GamePlayScreenScroll>();
+    ASSERT_NE(list, nullptr);
+    driver.tapNode(list->getCloseButton());
+    driver.frames(1);
+    ASSERT_EQ(stackDepth(), 1u) << "close was heard";
+    EXPECT_FALSE(Director::get().getInput().isEnabled()) << "the booth's lock is back with it";
+    driver.seconds(0.5);
     EXPECT_TRUE(Director::get().getInput().isEnabled()) << "and its own timer ends it";
 }
 
