@@ -1,5 +1,6 @@
 // The settings panel in a booth: fan slots and volumes at build, the side sprites with their tap guard, the
 // Back key and isExitPopupVisible.
+#include "engine/core/actions.h"
 #include "engine/files/files.h"
 #include "engine/media/sprite.h"
 #include "engine/ui/menu.h"
@@ -142,6 +143,33 @@ TEST_F(SettingPanelTest, TheQuitPopupHearsItsButtonsWhenTheBoothLockedInputJustB
     booth->scheduleOnce([](float) { setInputEnabled(true); }, 0.6f, "catchLock");
     driver.seconds(0.5);
     ASSERT_EQ(stackDepth(), 2u) << "pushed 0.4 s after the tap";
+    touchNo();
+    driver.frames(1);
+    ASSERT_EQ(stackDepth(), 1u) << "No was heard";
+    EXPECT_FALSE(Director::get().getInput().isEnabled()) << "the booth's lock is back with it";
+    driver.seconds(0.6);
+    EXPECT_TRUE(Director::get().getInput().isEnabled()) << "and its own timer ends it";
+}
+
+// The same lock taken in the very frame the popup comes, by a step of the booth that ends after the pulse's
+// (as the fishing hook landing on a clock 0.3 s after a cast made just after the quit tap): the popup still
+// hears its buttons, and No hands the booth back its lock.
+TEST_F(SettingPanelTest, TheQuitPopupHearsItsButtonsWhenTheBoothLocksInputInTheFrameItComes) {
+    boothWithPanel();
+    TouchListener* cast = TouchListener::create();
+    cast->onBegan = [this](Touch*) {
+        booth->runAction(Sequence::create({DelayTime::create(0.4f), CallFunc::create([this] {
+                                               setInputEnabled(false);
+                                               booth->scheduleOnce([](float) { setInputEnabled(true); }, 0.6f,
+                                                                   "catchLock");
+                                           })}));
+        return true;
+    };
+    booth->addTouchListener(cast);
+    driver.tapNode(panel->menuSprite);
+    driver.seconds(0.5);
+    ASSERT_EQ(stackDepth(), 2u) << "pushed 0.4 s after the tap";
+    ASSERT_EQ(booth->getNumberOfRunningActions(), 0) << "the booth's lock came before its scene was covered";
     touchNo();
     driver.frames(1);
     ASSERT_EQ(stackDepth(), 1u) << "No was heard";
