@@ -40,6 +40,18 @@ class SettingPanelTest : public game_test::SharedLayersTest {
         driver.touchUp(0, no);
     }
 
+    // The booth locks input for `seconds` with a timer of its own, as the booths do around their steps.
+    void lockInputInTheBooth(float seconds) {
+        setInputEnabled(false);
+        booth->scheduleOnce([](float) { setInputEnabled(true); }, seconds, "boothLock");
+    }
+    // Back in the booth, its lock is back with it, and its own timer ends it `seconds` later.
+    void expectTheBoothsLockBackUntil(double seconds) {
+        EXPECT_FALSE(Director::get().getInput().isEnabled()) << "the booth's lock is back with it";
+        driver.seconds(seconds);
+        EXPECT_TRUE(Director::get().getInput().isEnabled()) << "and its own timer ends it";
+    }
+
     RZ_Setting_Panel* panel = nullptr;
 };
 
@@ -139,16 +151,13 @@ TEST_F(SettingPanelTest, TwoQuickTapsOnTheQuitMenuSpritePushOnePopup) {
 TEST_F(SettingPanelTest, TheQuitPopupHearsItsButtonsWhenTheBoothLockedInputJustBeforeItCame) {
     boothWithPanel();
     driver.tapNode(panel->menuSprite);
-    setInputEnabled(false);
-    booth->scheduleOnce([](float) { setInputEnabled(true); }, 0.6f, "catchLock");
+    lockInputInTheBooth(0.6f);
     driver.seconds(0.5);
     ASSERT_EQ(stackDepth(), 2u) << "pushed 0.4 s after the tap";
     touchNo();
     driver.frames(1);
     ASSERT_EQ(stackDepth(), 1u) << "No was heard";
-    EXPECT_FALSE(Director::get().getInput().isEnabled()) << "the booth's lock is back with it";
-    driver.seconds(0.6);
-    EXPECT_TRUE(Director::get().getInput().isEnabled()) << "and its own timer ends it";
+    expectTheBoothsLockBackUntil(0.6);
 }
 
 // The same lock taken in the very frame the popup comes, by a step of the booth that ends after the pulse's
@@ -158,11 +167,8 @@ TEST_F(SettingPanelTest, TheQuitPopupHearsItsButtonsWhenTheBoothLocksInputInTheF
     boothWithPanel();
     TouchListener* cast = TouchListener::create();
     cast->onBegan = [this](Touch*) {
-        booth->runAction(Sequence::create({DelayTime::create(0.4f), CallFunc::create([this] {
-                                               setInputEnabled(false);
-                                               booth->scheduleOnce([](float) { setInputEnabled(true); }, 0.6f,
-                                                                   "catchLock");
-                                           })}));
+        booth->runAction(Sequence::create(
+            {DelayTime::create(0.4f), CallFunc::create([this] { lockInputInTheBooth(0.6f); })}));
         return true;
     };
     booth->addTouchListener(cast);
@@ -173,9 +179,7 @@ TEST_F(SettingPanelTest, TheQuitPopupHearsItsButtonsWhenTheBoothLocksInputInTheF
     touchNo();
     driver.frames(1);
     ASSERT_EQ(stackDepth(), 1u) << "No was heard";
-    EXPECT_FALSE(Director::get().getInput().isEnabled()) << "the booth's lock is back with it";
-    driver.seconds(0.6);
-    EXPECT_TRUE(Director::get().getInput().isEnabled()) << "and its own timer ends it";
+    expectTheBoothsLockBackUntil(0.6);
 }
 
 // The game-list sprite pushes the list as the finger goes down, and the booth beneath hears the same touch. A
@@ -185,8 +189,7 @@ TEST_F(SettingPanelTest, TheGameListHearsItsButtonsWhenTheBoothLocksInputOnTheSa
     boothWithPanel();
     TouchListener* lock = TouchListener::create();
     lock->onBegan = [this](Touch*) {
-        setInputEnabled(false);
-        booth->scheduleOnce([](float) { setInputEnabled(true); }, 0.5f, "tapLock");
+        lockInputInTheBooth(0.5f);
         return true;
     };
     booth->addTouchListener(lock);
@@ -197,9 +200,7 @@ TEST_F(SettingPanelTest, TheGameListHearsItsButtonsWhenTheBoothLocksInputOnTheSa
     driver.tapNode(list->getCloseButton());
     driver.frames(1);
     ASSERT_EQ(stackDepth(), 1u) << "close was heard";
-    EXPECT_FALSE(Director::get().getInput().isEnabled()) << "the booth's lock is back with it";
-    driver.seconds(0.5);
-    EXPECT_TRUE(Director::get().getInput().isEnabled()) << "and its own timer ends it";
+    expectTheBoothsLockBackUntil(0.5);
 }
 
 TEST_F(SettingPanelTest, MoreAppsGuardsTheOtherSpritesForOneSecond) {
