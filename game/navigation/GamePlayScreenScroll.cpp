@@ -74,6 +74,15 @@ bool GamePlayScreenScroll::init() {
     return true;
 }
 
+void GamePlayScreenScroll::onEnter() {
+    ScreenBase::onEnter();
+    // The settings panel pushes the list as the finger goes down, and the game beneath hears the same touch
+    // after it: a lock the game takes there would leave the list deaf to every touch.
+    eng::InputDispatcher& input = eng::Director::get().getInput();
+    _inputWasOn = input.isEnabled();
+    input.setEnabled(true);
+}
+
 void GamePlayScreenScroll::OnButtonClick(eng::Ref* sender, eng::TouchEventType type) {
     if (_list.OnButtonClick(sender, type))
         scheduleOnce(&GamePlayScreenScroll::OpenLevel, LevelListScroll::kOpenDelay);
@@ -93,6 +102,8 @@ void GamePlayScreenScroll::CloseButton_OnButtonClick(eng::Ref*, eng::TouchEventT
     playTapSound();
     Zorbix::hideIconAd();
     Zorbix::showBannerAdsTop();
+    // Back to the game with its own lock, which its own timer ends.
+    eng::Director::get().getInput().setEnabled(_inputWasOn);
     eng::Director::get().popScene();
 }
 

@@ -24,6 +24,8 @@ class GamePlayScreenScroll : public ScreenBase {
     static eng::Scene* createScene();
     ~GamePlayScreenScroll() override = default;
     bool init() override;
+    // Switches input on again as the list comes in; close hands back what it found.
+    void onEnter() override;
 
     // The game list's callbacks: a game button's touch, every scroll event (moves the knob), the opener.
     void OnButtonClick(eng::Ref* sender, eng::TouchEventType type);
@@ -51,4 +53,7 @@ class GamePlayScreenScroll : public ScreenBase {
     eng::Sprite* _iconAd = nullptr;
     LevelListScroll _list;
     eng::Vec2 _lastTouch;
+    // The input switch as the list found it coming in: the game beneath may have locked input on the very
+    // tap that opened the list, with the timer that ends the lock standing still beneath it.
+    bool _inputWasOn = true;
 };

@@ -61,11 +61,17 @@ bool Exit_PopUp_Ad_View::init() {
 
     eng::listenTouches(this, &Exit_PopUp_Ad_View::onTouchBegan, &Exit_PopUp_Ad_View::onTouchMoved,
                        &Exit_PopUp_Ad_View::onTouchEnded);
-    // The popup always hears its buttons, whatever lock the game beneath had taken.
+    return true;
+}
+
+void Exit_PopUp_Ad_View::onEnter() {
+    ScreenBase::onEnter();
+    // The popup always hears its buttons, whatever lock the game beneath had taken: looked at as it comes
+    // in, after every step of the frame that pushed it (the game's own timers and actions may lock input
+    // after the step that asked for the popup).
     InputDispatcher& input = Director::get().getInput();
     _inputWasOn = input.isEnabled();
     input.setEnabled(true);
-    return true;
 }
 
 bool Exit_PopUp_Ad_View::onTouchBegan(Touch* touch) {

@@ -22,8 +22,10 @@ class Exit_PopUp_Ad_View : public ScreenBase {
     // A new popup (automatic release), nullptr when its build fails.
     static Exit_PopUp_Ad_View* create();
     ~Exit_PopUp_Ad_View() override = default;
-    // Banner calls, backdrop, panel, Yes / No / More, the game list and the touch listener; input on.
+    // Banner calls, backdrop, panel, Yes / No / More, the game list and the touch listener.
     bool init() override;
+    // Switches input on as the popup comes in; No hands back what it found.
+    void onEnter() override;
 
     // The layer's own touch handlers only record the touch (design units); the begin claims it.
     virtual bool onTouchBegan(eng::Touch* touch);
@@ -60,7 +62,8 @@ class Exit_PopUp_Ad_View : public ScreenBase {
     eng::ImageButton* _more = nullptr;
     LevelListScroll _list;
     eng::Vec2 _lastTouch;
-    // The input switch as the popup found it: a game may have locked input for a moment just before the
-    // popup came, with the timer that ends the lock standing still beneath it. No hands the state back.
+    // The input switch as the popup found it coming in: a game may have locked input for a moment just
+    // before (or in the very frame) the popup came, with the timer that ends the lock standing still beneath
+    // it. No hands the state back.
     bool _inputWasOn = true;
 };

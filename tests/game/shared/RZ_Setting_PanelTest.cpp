@@ -1,9 +1,11 @@
 // The settings panel in a booth: fan slots and volumes at build, the side sprites with their tap guard, the
 // Back key and isExitPopupVisible.
+#include "engine/core/actions.h"
 #include "engine/files/files.h"
 #include "engine/media/sprite.h"
 #include "engine/ui/menu.h"
 #include "game/app/Globals.h"
+#include "game/navigation/GamePlayScreenScroll.h"
 #include "game/shared/Exit_PopUp_Ad_View.h"
 #include "game/shared/RZ_Setting_Panel.h"
 #include "game/shared/ScreenHelpers.h"
@@ -36,6 +38,18 @@ class SettingPanelTest : public game_test::SharedLayersTest {
         const Vec2 no = TestDriver::worldCentre(popup->getNoButton());
         driver.touchDown(0, no);  // No acts as the finger goes down: the popup is gone after this frame
         driver.touchUp(0, no);
+    }
+
+    // The booth locks input for `seconds` with a timer of its own, as the booths do around their steps.
+    void lockInputInTheBooth(float seconds) {
+        setInputEnabled(false);
+        booth->scheduleOnce([](float) { setInputEnabled(true); }, seconds, "boothLock");
+    }
+    // Back in the booth, its lock is back with it, and its own timer ends it `seconds` later.
+    void expectTheBoothsLockBackUntil(double seconds) {
+        EXPECT_FALSE(Director::get().getInput().isEnabled()) << "the booth's lock is back with it";
+        driver.seconds(seconds);
+        EXPECT_TRUE(Director::get().getInput().isEnabled()) << "and its own timer ends it";
     }
 
     RZ_Setting_Panel* panel = nullptr;
@@ -137,16 +151,56 @@ TEST_F(SettingPanelTest, TwoQuickTapsOnTheQuitMenuSpritePushOnePopup) {
 TEST_F(SettingPanelTest, TheQuitPopupHearsItsButtonsWhenTheBoothLockedInputJustBeforeItCame) {
     boothWithPanel();
     driver.tapNode(panel->menuSprite);
-    setInputEnabled(false);
-    booth->scheduleOnce([](float) { setInputEnabled(true); }, 0.6f, "catchLock");
+    lockInputInTheBooth(0.6f);
     driver.seconds(0.5);
     ASSERT_EQ(stackDepth(), 2u) << "pushed 0.4 s after the tap";
     touchNo();
     driver.frames(1);
     ASSERT_EQ(stackDepth(), 1u) << "No was heard";
-    EXPECT_FALSE(Director::get().getInput().isEnabled()) << "the booth's lock is back with it";
-    driver.seconds(0.6);
-    EXPECT_TRUE(Director::get().getInput().isEnabled()) << "and its own timer ends it";
+    expectTheBoothsLockBackUntil(0.6);
+}
+
+// The same lock taken in the very frame the popup comes, by a step of the booth that ends after the pulse's
+// (as the fishing hook landing on a clock 0.3 s after a cast made just after the quit tap): the popup still
+// hears its buttons, and No hands the booth back its lock.
+TEST_F(SettingPanelTest, TheQuitPopupHearsItsButtonsWhenTheBoothLocksInputInTheFrameItComes) {
+    boothWithPanel();
+    TouchListener* cast = TouchListener::create();
+    cast->onBegan = [this](Touch*) {
+        booth->runAction(Sequence::create(
+            {DelayTime::create(0.4f), CallFunc::create([this] { lockInputInTheBooth(0.6f); })}));
+        return true;
+    };
+    booth->addTouchListener(cast);
+    driver.tapNode(panel->menuSprite);
+    driver.seconds(0.5);
+    ASSERT_EQ(stackDepth(), 2u) << "pushed 0.4 s after the tap";
+    ASSERT_EQ(booth->getNumberOfRunningActions(), 0) << "the booth's lock came before its scene was covered";
+    touchNo();
+    driver.frames(1);
+    ASSERT_EQ(stackDepth(), 1u) << "No was heard";
+    expectTheBoothsLockBackUntil(0.6);
+}
+
+// The game-list sprite pushes the list as the finger goes down, and the booth beneath hears the same touch. A
+// booth that locks input on it (its unlocking timer then stands still beneath the list) must not leave the
+// list deaf: close is heard, and hands the booth back its lock, which the booth's own timer then ends.
+TEST_F(SettingPanelTest, TheGameListHearsItsButtonsWhenTheBoothLocksInputOnTheSameTap) {
+    boothWithPanel();
+    TouchListener* lock = TouchListener::create();
+    lock->onBegan = [this](Touch*) {
+        lockInputInTheBooth(0.5f);
+        return true;
+    };
+    booth->addTouchListener(lock);
+    driver.tapNode(panel->gameListSprite);
+    driver.frames(1);
+    auto* list = top<GamePlayScreenScroll>();
+    ASSERT_NE(list, nullptr);
+    driver.tapNode(list->getCloseButton());
+    driver.frames(1);
+    ASSERT_EQ(stackDepth(), 1u) << "close was heard";
+    expectTheBoothsLockBackUntil(0.5);
 }
 
 TEST_F(SettingPanelTest, MoreAppsGuardsTheOtherSpritesForOneSecond) {
