@@ -11,7 +11,6 @@
 #include "engine/media/sprite.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "game/app/Globals.h"
-#include "game/shared/CoinCount.h"
 #include "game/shared/CoinManage.h"
 #include "game/shared/CoinPut_View.h"
 #include "game/shared/Hand_Indication.h"
@@ -446,12 +445,9 @@ void BallThrowToy_View::showBalance() {
 }
 
 void BallThrowToy_View::targetCheck() {
-    const int before = TotalCoin;
-    TotalCoin = addSaturated(TotalCoin, 1);
+    payIntoStore(1, "ball throw hit");
     runAction(
         Sequence::create({DelayTime::create(kPowerDelay), CallFunc::create([this] { showBalance(); })}));
-    storeInteger("TotalCoin", TotalCoin);
-    countCoins(TotalCoin - before, "ball throw hit");
     playEffectOnce("ToyHit.mp3");
 }
 
@@ -498,13 +494,12 @@ void BallThrowToy_View::PowerCall(int rail) {
 }
 
 void BallThrowToy_View::getCoinPigi() {
-    const int before = TotalCoin;
     const int due = std::max(_powerPaysDue, 1);
     _powerPaysDue = 0;
-    for (int i = 0; i < due; ++i) TotalCoin = addSaturated(TotalCoin, kPowerCoins);
+    int amount = 0;
+    for (int i = 0; i < due; ++i) amount = addSaturated(amount, kPowerCoins);
+    payIntoStore(amount, "ball throw power toy");
     showBalance();
-    storeInteger("TotalCoin", TotalCoin);
-    countCoins(TotalCoin - before, "ball throw power toy");
 }
 
 void BallThrowToy_View::getCoinPigi(float) {

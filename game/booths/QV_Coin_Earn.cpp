@@ -9,11 +9,9 @@
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
 #include "game/app/Globals.h"
-#include "game/shared/CoinCount.h"
 #include "game/shared/CoinManage.h"
 #include "game/shared/Hand_Indication.h"
 #include "game/shared/PhysicsShapeCache.h"
-#include "game/shared/SaturatingMath.h"
 #include "game/shared/ScreenHelpers.h"
 #include "game/shared/SoundAction.h"
 #include "game/shared/SpriteHelpers.h"
@@ -159,12 +157,7 @@ bool QV_Coin_Earn::init() {
 
 void QV_Coin_Earn::onExit() {
     // The delayed scorings end with the booth: a coin the child saw go over the edge would never be paid.
-    if (_coinsDue > 0 && _round.wallet()) {
-        const int before = TotalCoin;
-        TotalCoin = addSaturated(TotalCoin, _coinsDue);
-        storeInteger("TotalCoin", TotalCoin);
-        countCoins(TotalCoin - before, "coin pusher");
-    }
+    if (_coinsDue > 0 && _round.wallet()) payIntoStore(_coinsDue, "coin pusher");
     _coinsDue = 0;
     ScreenBase::onExit();
 }

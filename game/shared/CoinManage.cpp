@@ -35,6 +35,13 @@ void storeBalance() {
 
 }  // namespace
 
+void payIntoStore(int amount, const char* source) {
+    const int before = TotalCoin;
+    TotalCoin = addSaturated(TotalCoin, amount);
+    storeBalance();
+    countCoins(subtractSaturated(TotalCoin, before), source);
+}
+
 Scene* CoinManage::createScene() {
     return sceneWith<CoinManage>();
 }

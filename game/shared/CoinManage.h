@@ -17,6 +17,11 @@ class MenuItemImage;
 struct Touch;
 }  // namespace eng
 
+// Pays `amount` coins straight into "TotalCoin" and the store, stopping at the int limits and counted
+// under `source`, with no coin flight and no label change: for a game that pays outside the wallet's
+// getCoin (the ball throw's hits, a booth paying what it still owes as it goes).
+void payIntoStore(int amount, const char* source);
+
 class CoinManage : public ScreenBase {
   public:
     // A plain scene holding one wallet (nothing opens it).
