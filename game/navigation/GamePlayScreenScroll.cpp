@@ -78,9 +78,7 @@ void GamePlayScreenScroll::onEnter() {
     ScreenBase::onEnter();
     // The settings panel pushes the list as the finger goes down, and the game beneath hears the same touch
     // after it: a lock the game takes there would leave the list deaf to every touch.
-    eng::InputDispatcher& input = eng::Director::get().getInput();
-    _inputWasOn = input.isEnabled();
-    input.setEnabled(true);
+    _inputWasOn = takeInputOver();
 }
 
 void GamePlayScreenScroll::OnButtonClick(eng::Ref* sender, eng::TouchEventType type) {
@@ -103,7 +101,7 @@ void GamePlayScreenScroll::CloseButton_OnButtonClick(eng::Ref*, eng::TouchEventT
     Zorbix::hideIconAd();
     Zorbix::showBannerAdsTop();
     // Back to the game with its own lock, which its own timer ends.
-    eng::Director::get().getInput().setEnabled(_inputWasOn);
+    setInputEnabled(_inputWasOn);
     eng::Director::get().popScene();
 }
 

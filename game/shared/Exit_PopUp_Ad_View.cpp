@@ -6,6 +6,7 @@
 #include "engine/media/sprite.h"
 #include "game/navigation/LevelScreenScroll.h"
 #include "game/platform/Zorbix.h"
+#include "game/shared/ScreenHelpers.h"
 
 using namespace eng;
 
@@ -69,9 +70,7 @@ void Exit_PopUp_Ad_View::onEnter() {
     // The popup always hears its buttons, whatever lock the game beneath had taken: looked at as it comes
     // in, after every step of the frame that pushed it (the game's own timers and actions may lock input
     // after the step that asked for the popup).
-    InputDispatcher& input = Director::get().getInput();
-    _inputWasOn = input.isEnabled();
-    input.setEnabled(true);
+    _inputWasOn = takeInputOver();
 }
 
 bool Exit_PopUp_Ad_View::onTouchBegan(Touch* touch) {
@@ -112,7 +111,7 @@ void Exit_PopUp_Ad_View::No_touchEvent(Ref* sender, TouchEventType type) {
     Zorbix::showBannerAdsTop();
     Zorbix::hideRectangleBanner();
     // Back to the game with its own lock, which its own timer ends.
-    Director::get().getInput().setEnabled(_inputWasOn);
+    setInputEnabled(_inputWasOn);
     Director::get().popScene();
 }
 

@@ -45,6 +45,13 @@ void setInputEnabled(bool enabled) {
     eng::Director::get().getInput().setEnabled(enabled);
 }
 
+bool takeInputOver() {
+    eng::InputDispatcher& input = eng::Director::get().getInput();
+    const bool wasOn = input.isEnabled();
+    input.setEnabled(true);
+    return wasOn;
+}
+
 std::string formatText(const char* format, ...) {
     char buffer[256];
     va_list args;

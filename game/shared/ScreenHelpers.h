@@ -29,6 +29,9 @@ bool playPraiseVoiceGuarded(eng::Node* guard, float cooldown);
 void playTryAgainVoice();
 // Switches the engine's single global input switch on or off.
 void setInputEnabled(bool enabled);
+// Switches input on for a screen that comes over a game, returning what the switch was: the screen hands
+// that back as it closes, so a lock the game beneath had taken is ended by the game's own timer.
+bool takeInputOver();
 // Formats like printf into a string (at most 255 characters).
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Writes an integer, a boolean or a string into the store and flushes it at once.
